@@ -1,0 +1,40 @@
+#include "engine/core/Curve.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Curve::Curve(std::vector<Key> k) : keys(std::move(k)) {
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+}
+
+float Curve::Evaluate(float t) const {
+    if (keys.empty()) return 0.0f;
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; });
+    const Key& b = *it;
+    const Key& a = *(it - 1);
+    float dt = b.time - a.time;
+    if (dt <= 0.0f) return b.value;
+    float s = (t - a.time) / dt;
+    float s2 = s * s, s3 = s2 * s;
+    float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
+    return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
+}
+
+int Curve::AddKey(float time, float value) { return AddKey(Key{time, value, 0.0f, 0.0f}); }
+
+int Curve::AddKey(const Key& key) {
+    auto it = std::upper_bound(keys.begin(), keys.end(), key.time,
+                               [](float v, const Key& k) { return v < k.time; });
+    return static_cast<int>(keys.insert(it, key) - keys.begin());
+}
+
+void Curve::MoveKey(int index, const Key& key) {
+    if (index < 0 || index >= Length()) return;
+    keys.erase(keys.begin() + index);
+    AddKey(key);
+}
+
+}  // namespace engine

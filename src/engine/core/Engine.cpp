@@ -1,0 +1,324 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+Engine::Engine(const Settings& s) : settings(s) {
+    if (current) Log::Error("A second Engine was created; the newest one is current");
+    current = this;
+    Time::Reset();
+    Time::fixedDeltaTime = settings.fixedDeltaTime;
+    Time::maximumDeltaTime = settings.maximumDeltaTime;
+}
+
+Engine::~Engine() {
+    shuttingDown = true;
+    for (EngineModule* m : modules) m->Shutdown();
+    scenes.UnloadAll();
+    sequences.Clear();
+    FreeGraveyard();
+    MainThread::Clear();
+    if (current == this) current = nullptr;
+}
+
+void Engine::AddModule(EngineModule* module) {
+    if (module && std::find(modules.begin(), modules.end(), module) == modules.end()) modules.push_back(module);
+}
+
+void Engine::RemoveModule(EngineModule* module) { std::erase(modules, module); }
+
+template <class Fn>
+void Engine::ForEachLive(Fn&& fn) {
+    // Components added during the pass sit past `count` and wait for the next frame; removed ones
+    // are nulled in place, never erased, so indices stay valid.
+    const std::size_t count = components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c && c->enableCalled && c->started) fn(c);
+    }
+}
+
+void Engine::Step(float realDeltaSeconds) {
+    // 1. Time
+    Mark(Phase::Time);
+    float unscaled = std::min(std::max(realDeltaSeconds, 0.0f), Time::maximumDeltaTime);
+    Time::unscaledDeltaTime = unscaled;
+    Time::deltaTime = unscaled * Time::timeScale;
+    Time::unscaledTime += unscaled;
+    Time::realtimeSinceStartup += std::max(realDeltaSeconds, 0.0f);
+    Time::time += Time::deltaTime;
+    Time::frameCount++;
+
+    // 2. Input
+    Mark(Phase::Input);
+    for (EngineModule* m : modules) m->PollInput();
+
+    // 3. Fixed steps
+    fixedAccumulator += Time::deltaTime;
+    const float fixedDt = Time::fixedDeltaTime;
+    const double frameTime = Time::time;
+    const float frameDelta = Time::deltaTime;
+    while (fixedDt > 0.0f && fixedAccumulator + 1e-9 >= fixedDt) {
+        fixedAccumulator -= fixedDt;
+        Time::inFixedTimeStep = true;
+        Time::fixedTime += fixedDt;
+        Time::fixedStepCount++;
+        Time::time = Time::fixedTime;
+        Time::deltaTime = fixedDt;
+        RunPendingStarts();
+        Mark(Phase::FixedUpdate);
+        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        Mark(Phase::Physics);
+        for (EngineModule* m : modules) m->FixedStep(fixedDt);
+        Mark(Phase::FixedSequences);
+        sequences.ResumeFixedStep();
+        Time::inFixedTimeStep = false;
+    }
+    Time::time = frameTime;
+    Time::deltaTime = frameDelta;
+
+    // 4. Update
+    RunPendingStarts();
+    Mark(Phase::Update);
+    ForEachLive([](Component* c) { c->Update(); });
+
+    // 5. Sequences waiting for the next frame or a time; timed destroys
+    Mark(Phase::Sequences);
+    sequences.ResumeFrame();
+    ProcessDelayedDestroys();
+
+    // 6. Completed asynchronous work
+    Mark(Phase::Async);
+    MainThread::Drain();
+    scenes.Pump();
+    for (EngineModule* m : modules) m->AsyncPhase();
+
+    // 7. LateUpdate
+    Mark(Phase::LateUpdate);
+    ForEachLive([](Component* c) { c->LateUpdate(); });
+
+    // 8. Render
+    Mark(Phase::Render);
+    for (EngineModule* m : modules) m->Render();
+
+    // 9. End of frame, then deferred destroys
+    Mark(Phase::EndOfFrame);
+    sequences.ResumeEndOfFrame();
+    for (EngineModule* m : modules) m->EndFrame();
+    Mark(Phase::Destroy);
+    ProcessDestroyQueue();
+    FreeGraveyard();
+    CompactComponents();
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) Step(settings.headlessFrameTime);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& predicate, float maxSeconds) {
+    double start = Time::unscaledTime;
+    while (!predicate()) {
+        if (Time::unscaledTime - start >= maxSeconds) return false;
+        Step(settings.headlessFrameTime);
+    }
+    return true;
+}
+
+void Engine::RunFixedSteps(int count) {
+    int64_t target = Time::fixedStepCount + count;
+    // Guard against a zero time scale, which never advances the fixed clock.
+    int guard = count * 10 + 100;
+    while (Time::fixedStepCount < target && guard-- > 0) Step(settings.headlessFrameTime);
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    ForEachLive([paused](Component* c) { c->OnApplicationPause(paused); });
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    ForEachLive([focused](Component* c) { c->OnApplicationFocus(focused); });
+}
+
+void Engine::RegisterComponent(Component* c) {
+    c->updateIndex = components.size();
+    components.push_back(c);
+}
+
+void Engine::UnregisterComponent(Component* c) {
+    if (c->updateIndex < components.size() && components[c->updateIndex] == c) {
+        components[c->updateIndex] = nullptr;
+        ++removedComponents;
+    }
+    c->updateIndex = SIZE_MAX;
+}
+
+void Engine::QueueStart(Component* c) {
+    if (c->started || c->inPendingStart) return;
+    c->inPendingStart = true;
+    pendingStart.push_back(Ref<Component>(c));
+}
+
+void Engine::RunPendingStarts() {
+    if (pendingStart.empty()) return;
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i].Get();
+        if (!c) continue;
+        if (!c->enableCalled) {
+            // Disabled again before its first frame: it starts when next enabled.
+            c->inPendingStart = false;
+            continue;
+        }
+        c->inPendingStart = false;
+        c->started = true;
+        c->Start();
+    }
+}
+
+void Engine::QueueDestroy(Object* o, float delay) {
+    if (delay > 0.0f) {
+        delayedDestroys.push_back({Ref<Object>(o), Time::time + delay});
+        return;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        if (go->destroyQueued) return;
+        go->destroyQueued = true;
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+        if (c->destroyQueued) return;
+        c->destroyQueued = true;
+    }
+    destroyQueue.push_back(Ref<Object>(o));
+}
+
+void Engine::ProcessDelayedDestroys() {
+    if (delayedDestroys.empty()) return;
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayedDestroys, [&](const DelayedDestroy& d) {
+        if (!d.object) return true;
+        if (Time::time < d.at) return false;
+        due.push_back(d);
+        return true;
+    });
+    for (auto& d : due)
+        if (Object* o = d.object.Get()) QueueDestroy(o, 0.0f);
+}
+
+void Engine::ProcessDestroyQueue() {
+    // OnDestroy may queue more destroys; they run in this same pass.
+    while (!destroyQueue.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.swap(destroyQueue);
+        for (auto& r : batch)
+            if (Object* o = r.Get()) DestroyNow(o);
+    }
+}
+
+void Engine::DestroyNow(Object* o) {
+    if (!o || !o->IsAlive()) return;
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+        DestroyGameObjectNow(go, true);
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+        DestroyComponentNow(c);
+    } else {
+        // Data assets and other plain objects: only their handles go.
+        o->MarkDestroyed();
+    }
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (!c->IsAlive()) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Log::Error("Can't destroy Transform component of '{0}'; destroy the object instead",
+                   c->GetGameObject().GetName());
+        c->destroyQueued = false;
+        return;
+    }
+    sequences.StopAll(*c);
+    if (c->enableCalled) {
+        c->enableCalled = false;
+        c->OnDisable();
+    }
+    if (!c->IsAlive()) return;
+    if (c->awoken) c->OnDestroy();
+    sequences.StopAll(*c);
+    UnregisterComponent(c);
+    c->MarkDestroyed();
+    GameObject& go = c->GetGameObject();
+    for (auto& owned : go.components) {
+        if (owned.get() == c) {
+            graveyard.push_back(std::move(owned));
+            break;
+        }
+    }
+    std::erase_if(go.components, [](const std::unique_ptr<Component>& p) { return !p; });
+}
+
+void Engine::DestroyGameObjectNow(GameObject* go, bool detach) {
+    if (!go->IsAlive()) return;
+    go->destroyQueued = true;
+    // Leave the active hierarchy first: OnDisable for the whole subtree, sequences stopped.
+    if (go->activeInHierarchy) go->UpdateActiveInHierarchy(false);
+    std::vector<Transform*> kids = go->transform->children;
+    for (Transform* child : kids)
+        if (child->IsAlive()) DestroyGameObjectNow(&child->GetGameObject(), false);
+    for (auto& c : go->components) {
+        if (!c->IsAlive()) continue;
+        sequences.StopAll(*c);
+        if (c->awoken) c->OnDestroy();
+    }
+    for (auto& c : go->components) {
+        sequences.StopAll(*c);
+        UnregisterComponent(c.get());
+        c->MarkDestroyed();
+    }
+    Transform* t = go->transform;
+    if (detach) {
+        if (t->parent) {
+            std::erase(t->parent->children, t);
+            t->parent = nullptr;
+        } else if (go->scene) {
+            go->scene->RemoveRoot(go);
+        }
+    }
+    t->children.clear();
+    go->MarkDestroyed();
+    if (go->scene)
+        if (auto owned = go->scene->Release(go)) graveyard.push_back(std::move(owned));
+}
+
+void Engine::FreeGraveyard() {
+    // Freeing may run destructors that destroy more; loop until quiet.
+    while (!graveyard.empty() || !graveyardScenes.empty()) {
+        auto objects = std::move(graveyard);
+        graveyard.clear();
+        objects.clear();
+        auto oldScenes = std::move(graveyardScenes);
+        graveyardScenes.clear();
+        oldScenes.clear();
+    }
+}
+
+void Engine::CompactComponents() {
+    if (removedComponents < 64 && removedComponents * 4 < components.size()) return;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < components.size(); ++r) {
+        if (!components[r]) continue;
+        components[r]->updateIndex = w;
+        components[w++] = components[r];
+    }
+    components.resize(w);
+    removedComponents = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+// The engine: owns the scenes, the sequence runner and the plugged-in modules, and runs the frame.
+// One engine exists at a time (Engine::Current()).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/seq/SequenceRunner.h"
+
+namespace engine {
+
+class Component;
+class EngineModule;
+class GameObject;
+class Object;
+
+class Engine {
+public:
+    struct Settings {
+        float fixedDeltaTime = 0.02f;
+        float maximumDeltaTime = 1.0f / 3.0f;
+        /// Frame time of a headless run, in simulated seconds.
+        float headlessFrameTime = 1.0f / 60.0f;
+        bool headless = true;
+    };
+
+    explicit Engine(const Settings& settings);
+    Engine() : Engine(Settings{}) {}
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current() { return current; }
+
+    /// Runs one whole frame of `realDeltaSeconds` of real time.
+    void Step(float realDeltaSeconds);
+    /// Headless helpers: frames of the headless frame time.
+    void RunFrames(int count);
+    /// Runs frames until `predicate` is true or `maxSeconds` of game time passed; true if it held.
+    bool RunUntil(const std::function<bool()>& predicate, float maxSeconds);
+    /// Runs frames until exactly `count` more fixed steps have run.
+    void RunFixedSteps(int count);
+
+    /// Modules are called in the order they were added; the engine does not own them.
+    void AddModule(EngineModule* module);
+    void RemoveModule(EngineModule* module);
+
+    SceneManager& Scenes() { return scenes; }
+    SequenceRunner& Sequences() { return sequences; }
+    const Settings& GetSettings() const { return settings; }
+
+    /// Sends OnApplicationPause / OnApplicationFocus to every active component.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+
+    /// Observes every phase of the frame (tests record lifecycle order with it).
+    enum class Phase : int { Time, Input, FixedUpdate, Physics, FixedSequences, Update, Sequences, Async, LateUpdate, Render, EndOfFrame, Destroy };
+    std::function<void(Phase)> phaseObserver;
+
+    std::size_t ComponentCount() const { return components.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend void Destroy(Object*, float);
+    friend void DestroyImmediate(Object*);
+    friend class SceneManager;
+
+    void RegisterComponent(Component* c);
+    void UnregisterComponent(Component* c);
+    void QueueStart(Component* c);
+    void RunPendingStarts();
+    void QueueDestroy(Object* o, float delay);
+    void DestroyNow(Object* o);
+    void DestroyGameObjectNow(GameObject* go, bool detach);
+    void DestroyComponentNow(Component* c);
+    void ProcessDestroyQueue();
+    void ProcessDelayedDestroys();
+    void FreeGraveyard();
+    void CompactComponents();
+    void Mark(Phase p) {
+        if (phaseObserver) phaseObserver(p);
+    }
+    template <class Fn>
+    void ForEachLive(Fn&& fn);
+
+    static inline Engine* current = nullptr;
+
+    Settings settings;
+    SceneManager scenes;
+    SequenceRunner sequences;
+    std::vector<EngineModule*> modules;
+    std::vector<Component*> components;  // creation order; nullptr where removed
+    std::size_t removedComponents = 0;
+    std::vector<Ref<Component>> pendingStart;
+    std::vector<Ref<Object>> destroyQueue;
+    struct DelayedDestroy {
+        Ref<Object> object;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<std::unique_ptr<Object>> graveyard;
+    std::vector<std::unique_ptr<Scene>> graveyardScenes;
+    double fixedAccumulator = 0.0;
+    bool shuttingDown = false;
+};
+
+}  // namespace engine

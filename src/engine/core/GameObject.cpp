@@ -1,0 +1,165 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+GameObject::GameObject() = default;
+
+GameObject::~GameObject() {
+    MarkDestroyed();
+    // Components go before the object, last added first.
+    while (!components.empty()) components.pop_back();
+}
+
+GameObject* GameObject::CreateIn(Scene& scene, const std::string& name, bool active) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* go = owned.get();
+    go->SetName(name);
+    go->activeSelf = active;
+    auto t = std::make_unique<Transform>();
+    t->gameObject = go;
+    go->transform = t.get();
+    go->components.push_back(std::move(t));
+    if (Engine* e = Engine::Current()) e->RegisterComponent(go->transform);
+    scene.Adopt(std::move(owned));
+    scene.AddRoot(go);
+    go->UpdateActiveInHierarchy(scene.IsLoaded());
+    return go;
+}
+
+GameObject* GameObject::Create(const std::string& name, GameObject* parent, bool active) {
+    Scene* scene = parent ? parent->scene : nullptr;
+    if (!scene) {
+        Engine* e = Engine::Current();
+        if (!e) {
+            Log::Error("GameObject::Create without an engine");
+            return nullptr;
+        }
+        scene = e->Scenes().GetActiveScene();
+        if (!scene) scene = &e->Scenes().CreateScene("Untitled");
+    }
+    // Build inactive so that nothing wakes before the object is in place.
+    GameObject* go = CreateIn(*scene, name, false);
+    if (parent) go->transform->SetParent(parent->transform, false);
+    go->SetActive(active);
+    return go;
+}
+
+void GameObject::SetLayer(int value) {
+    if (value < 0 || value > 31) {
+        Log::Error("Layer {0} is outside 0..31; {1} keeps layer {2}", value, GetName(), layer);
+        return;
+    }
+    layer = value;
+    transform->hasChanged = true;
+}
+
+bool GameObject::IsUsable(const Component* c) { return c->IsAlive() && !c->destroyQueued; }
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    Component* c = component.get();
+    c->gameObject = this;
+    components.push_back(std::move(component));
+    if (Engine* e = Engine::Current()) e->RegisterComponent(c);
+    if (activeInHierarchy) {
+        if (!c->awoken) {
+            c->awoken = true;
+            c->Awake();
+        }
+        if (c->IsAlive() && c->enabled && !c->enableCalled && activeInHierarchy) {
+            c->enableCalled = true;
+            c->OnEnable();
+            if (Engine* e = Engine::Current()) e->QueueStart(c);
+        }
+    }
+    return c;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf == value || !IsAlive()) return;
+    activeSelf = value;
+    Transform* p = transform->GetParent();
+    UpdateActiveInHierarchy(p ? p->GetGameObject().ActiveInHierarchy() : (scene && scene->IsLoaded()));
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && activeSelf && IsAlive();
+    if (now == activeInHierarchy) return;
+    activeInHierarchy = now;
+    if (now) ActivateComponents();
+    else DeactivateComponents();
+    // A callback above may have changed this object again; children follow its current state.
+    std::vector<Transform*> kids = transform->children;
+    for (Transform* child : kids) {
+        if (child->IsAlive() && child->GetParent() == transform)
+            child->GetGameObject().UpdateActiveInHierarchy(activeInHierarchy);
+    }
+}
+
+void GameObject::ActivateComponents() {
+    Engine* e = Engine::Current();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (!activeInHierarchy) return;
+        Component* c = components[i].get();
+        if (!c->IsAlive() || c->destroyQueued) continue;
+        if (!c->awoken) {
+            c->awoken = true;
+            c->Awake();
+        }
+        if (i >= components.size() || !c->IsAlive() || !activeInHierarchy) continue;
+        if (c->enabled && !c->enableCalled) {
+            c->enableCalled = true;
+            c->OnEnable();
+            if (e && !c->started) e->QueueStart(c);
+        }
+    }
+}
+
+void GameObject::DeactivateComponents() {
+    Engine* e = Engine::Current();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->IsAlive()) continue;
+        if (e) e->Sequences().StopAll(*c);
+        if (c->enableCalled) {
+            c->enableCalled = false;
+            c->OnDisable();
+        }
+    }
+}
+
+void GameObject::Reflect(Reflector<GameObject>&) {}
+
+SKYSTILT_REGISTER_TYPE(GameObject)
+
+void Destroy(Object* object, float delay) {
+    if (!object || !object->IsAlive()) return;
+    if (Engine* e = Engine::Current()) e->QueueDestroy(object, delay);
+}
+
+void DestroyImmediate(Object* object) {
+    if (!object || !object->IsAlive()) return;
+    if (Engine* e = Engine::Current()) e->DestroyNow(object);
+}
+
+void DontDestroyOnLoad(GameObject* object) {
+    Engine* e = Engine::Current();
+    if (!object || !object->IsAlive() || !e) return;
+    if (object->GetTransform().GetParent()) {
+        Log::Warning("DontDestroyOnLoad only works for root objects ({0})", object->GetName());
+        return;
+    }
+    Scene& target = e->Scenes().DontDestroyOnLoadScene();
+    Scene* from = object->GetScene();
+    if (from == &target) return;
+    from->RemoveRoot(object);
+    from->MoveSubtree(object, target);
+    target.AddRoot(object);
+}
+
+}  // namespace engine
