@@ -1,1 +1,114 @@
 #include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+bool ToInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ToDouble(const std::string& s, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && out >= 0.0;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string CommandLine::Usage() {
+    return R"(Usage: skystilt [options]
+
+  --help                     show this text
+  --headless                 run without window or sound, as fast as the CPU allows
+  --fullscreen               open the window full screen
+  --data-dir DIR             folder for saves, settings, logs and analytics
+  --content DIR              folder of the packaged content (default: the source tree's content/)
+  --max-seconds S            stop after S simulated seconds
+  --report FILE              write a JSON summary of the run when the process ends
+  --seed N                   seed of the shared random generator at start-up (default 0)
+  --validate-content         load and check every catalogue entry, print problems, exit
+  --screenshot T FILE        write a PNG of the game view at T seconds
+  --input FILE               replay recorded or scripted pointer input
+  --record FILE              record pointer input of this run
+  --autoplay                 let the bot play
+  --levels N                 with --autoplay: play N levels in a row
+  --validate-levels FROM TO  play level indices FROM..TO with the bot and print a table
+  --config FILE              with --validate-levels: use this remote configuration
+)";
+}
+
+std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+    CommandLine cl;
+    auto need = [&](std::size_t& i, int count) {
+        if (i + count >= args.size()) {
+            error = args[i] + " needs " + std::to_string(count) + (count == 1 ? " value" : " values");
+            return false;
+        }
+        return true;
+    };
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") cl.help = true;
+        else if (a == "--headless") cl.headless = true;
+        else if (a == "--fullscreen") cl.fullscreen = true;
+        else if (a == "--validate-content") cl.validateContent = true;
+        else if (a == "--autoplay") cl.autoplay = true;
+        else if (a == "--data-dir" || a == "--content" || a == "--input" || a == "--record" || a == "--report" ||
+                 a == "--config") {
+            if (!need(i, 1)) return std::nullopt;
+            std::string v = args[++i];
+            if (a == "--data-dir") cl.dataDir = v;
+            else if (a == "--content") cl.contentDir = v;
+            else if (a == "--input") cl.inputFile = v;
+            else if (a == "--record") cl.recordFile = v;
+            else if (a == "--report") cl.reportFile = v;
+            else cl.configFile = v;
+        } else if (a == "--levels" || a == "--seed") {
+            if (!need(i, 1)) return std::nullopt;
+            int v = 0;
+            if (!ToInt(args[++i], v) || (a == "--levels" && v < 0)) {
+                error = a + " needs a whole number, got '" + args[i] + "'";
+                return std::nullopt;
+            }
+            (a == "--levels" ? cl.levels : cl.seed) = v;
+        } else if (a == "--max-seconds") {
+            if (!need(i, 1)) return std::nullopt;
+            if (!ToDouble(args[++i], cl.maxSeconds)) {
+                error = "--max-seconds needs a number of seconds, got '" + args[i] + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!need(i, 2)) return std::nullopt;
+            double t = 0.0;
+            if (!ToDouble(args[i + 1], t)) {
+                error = "--screenshot needs a time in seconds, got '" + args[i + 1] + "'";
+                return std::nullopt;
+            }
+            cl.screenshotTime = t;
+            cl.screenshotFile = args[i + 2];
+            i += 2;
+        } else if (a == "--validate-levels") {
+            if (!need(i, 2)) return std::nullopt;
+            int from = 0, to = 0;
+            if (!ToInt(args[i + 1], from) || !ToInt(args[i + 2], to) || from < 0 || to < from) {
+                error = "--validate-levels needs FROM TO with 0 <= FROM <= TO";
+                return std::nullopt;
+            }
+            cl.validateLevels = std::make_pair(from, to);
+            i += 2;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return cl;
+}
+
+}  // namespace app

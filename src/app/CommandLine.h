@@ -1,2 +1,34 @@
 #pragma once
-// placeholder, replaced below
+// The command line of the skystilt executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    bool fullscreen = false;
+    bool validateContent = false;
+    bool autoplay = false;
+    std::string dataDir;
+    std::string contentDir;
+    std::string inputFile;
+    std::string recordFile;
+    std::string reportFile;
+    std::string configFile;
+    int levels = 0;
+    int seed = 0;
+    /// Simulated seconds after which the run stops (0: no limit).
+    double maxSeconds = 0.0;
+    std::optional<double> screenshotTime;
+    std::string screenshotFile;
+    std::optional<std::pair<int, int>> validateLevels;
+
+    /// Parses argv; on a bad argument returns nothing and sets `error`.
+    static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    static std::string Usage();
+};
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+// Sets up the engine and its modules for a windowed or headless run and drives the frame loop.
+#include "app/CommandLine.h"
+#include "app/RunReport.h"
+
+namespace app {
+
+class GameApp {
+public:
+    explicit GameApp(CommandLine commandLine) : cl(std::move(commandLine)) {}
+    /// Runs until the game quits, the window closes or --max-seconds passes; returns the exit code.
+    int Run();
+
+private:
+    int RunValidateContent();
+    bool PrepareFolders();
+
+    CommandLine cl;
+    RunReport report;
+};
+
+}  // namespace app

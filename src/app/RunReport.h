@@ -1,0 +1,38 @@
+#pragma once
+// The JSON summary written by --report: what is known of the run, nothing faked.
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflect.h"
+
+namespace app {
+
+class RunReport {
+public:
+    struct Level {
+        int index = 0;
+        std::string name;
+        std::string outcome = "unfinished";  // "complete", "fail" or "unfinished"
+        int gems = 0;
+        int keys = 0;
+        int polePieces = 0;
+        double simSeconds = 0.0;
+        long long fixedSteps = 0;
+        std::string endBlock;
+    };
+
+    int seed = 0;
+    /// Last game state by name; empty until the game reports one.
+    std::string state;
+    std::vector<Level> levels;
+    bool levelsKnown = false;
+    double startupMs = -1.0;
+    std::vector<double> frameCpuMs;
+    std::vector<double> fixedStepUs;
+
+    engine::Json ToJson() const;
+    bool Write(const std::string& path) const;
+    static double Median(std::vector<double> values);
+};
+
+}  // namespace app
