@@ -1,0 +1,92 @@
+#include "engine/platform/FileIo.h"
+
+#include "engine/platform/LogCapture.h"
+#include "engine/platform/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace engine {
+namespace {
+
+using test::LogCapture;
+using test::TempDataFolder;
+
+void WriteRaw(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(FileIoTest, WriteAtomicReplacesContentAndLeavesNoTemporaryFile) {
+    TempDataFolder folder;
+    const auto path = folder.File("SaveData.json");
+    const std::string binary("a\0b\nc", 5);
+
+    ASSERT_TRUE(FileIo::WriteAtomic(path, "first"));
+    ASSERT_TRUE(FileIo::WriteAtomic(path, binary));
+
+    EXPECT_EQ(FileIo::ReadText(path), binary);
+    EXPECT_FALSE(FileIo::Exists(FileIo::TempPathFor(path)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(FileIoTest, FailedWriteKeepsTheOldFileWholeAndSaysWhy) {
+    TempDataFolder folder;
+    const auto path = folder.File("Settings.json");
+    WriteRaw(path, "old content");
+
+    struct Case {
+        const char* name;
+        std::filesystem::path target;
+        std::function<void()> breakIt;
+    };
+    const auto blockedDir = folder.File("blocked");
+    const Case cases[] = {
+        // The temporary file cannot be created because something else sits at its name.
+        {"temp path is a directory", path, [&] { std::filesystem::create_directory(FileIo::TempPathFor(path)); }},
+        // The rename step fails: the target is a non-empty directory.
+        {"target is a directory", blockedDir,
+         [&] {
+             std::filesystem::create_directory(blockedDir);
+             WriteRaw(blockedDir / "inside", "x");
+         }},
+        {"folder missing", folder.File("missing/file.json"), [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        LogCapture log;
+        EXPECT_FALSE(FileIo::WriteAtomic(c.target, "new content"));
+        EXPECT_TRUE(log.Has(Log::Level::Error, c.target.string()));
+        EXPECT_TRUE(log.Has(Log::Level::Error, "previous file is unchanged"));
+    }
+    EXPECT_EQ(FileIo::ReadText(path), "old content");
+    EXPECT_EQ(FileIo::ReadText(blockedDir / "inside"), "x");
+    EXPECT_FALSE(std::filesystem::exists(FileIo::TempPathFor(blockedDir)));
+}
+
+TEST(FileIoTest, ReadMissingIsQuietReadUnreadableIsLogged) {
+    TempDataFolder folder;
+    LogCapture log;
+    EXPECT_EQ(FileIo::ReadText(folder.File("nothing.json")), std::nullopt);
+    EXPECT_EQ(log.Lines().size(), 0u);
+
+    EXPECT_EQ(FileIo::ReadText(folder.Path()), std::nullopt);  // a directory cannot be read as text
+    EXPECT_TRUE(log.Has(Log::Level::Error, folder.Path().string()));
+}
+
+TEST(FileIoTest, ExistsAndRemove) {
+    TempDataFolder folder;
+    const auto path = folder.File("a.txt");
+    EXPECT_FALSE(FileIo::Exists(path));
+    EXPECT_TRUE(FileIo::Remove(path));  // already gone is fine
+    WriteRaw(path, "x");
+    EXPECT_TRUE(FileIo::Exists(path));
+    EXPECT_TRUE(FileIo::Remove(path));
+    EXPECT_FALSE(FileIo::Exists(path));
+}
+
+}  // namespace
+}  // namespace engine
