@@ -3,10 +3,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/seq/SequenceRunner.h"
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Normally already done by the engine's destroy path; this covers a component freed some other
+    // way (its scene torn down without the engine) so nothing keeps a dangling pointer to it.
+    if (Engine* e = Engine::Current()) {
+        if (updateIndex != SIZE_MAX) e->UnregisterComponent(this);
+        if (!sequenceSlots.empty()) e->Sequences().StopAll(*this);
+    }
+}
 
 Transform& Component::GetTransform() const { return gameObject->GetTransform(); }
 
@@ -15,8 +23,14 @@ bool Component::IsActiveAndEnabled() const { return enabled && gameObject && gam
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;
-    if (!IsAlive() || !gameObject || !gameObject->ActiveInHierarchy()) return;
+    if (!IsAlive() || destroying || !gameObject || !gameObject->ActiveInHierarchy()) return;
     if (value && !enableCalled) {
+        // Enabled from an earlier component's Awake while its object activates: wake it first.
+        if (!awoken) {
+            awoken = true;
+            Awake();
+            if (!IsAlive() || destroying || !enabled || enableCalled || !gameObject->ActiveInHierarchy()) return;
+        }
         enableCalled = true;
         OnEnable();
         if (!started && Engine::Current()) Engine::Current()->QueueStart(this);

@@ -11,9 +11,12 @@
 // - OnTrigger*/OnCollision*: after each physics step, for this object's colliders.
 // - OnDisable: when the component is disabled or its object leaves the active hierarchy;
 //   stops the sequences it owns when the object is deactivated.
-// - OnDestroy: once, when it is destroyed, if Awake ran.
-// A component added during a phase is first updated in the next frame; one destroyed during a
-// phase is never called again.
+// - OnDestroy: once, when it is destroyed, if Awake ran; always after its OnDisable.
+// A component added during a phase is not called by that phase's pass: it starts at the next
+// start point (before the next fixed step or Update), so one added during Update or later in the
+// frame first updates in the next frame. One destroyed during a phase is never called again.
+// Destroy (not DestroyImmediate) takes effect at the end of the frame; until then the component
+// keeps its callbacks but GetComponent no longer finds it.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -78,6 +81,7 @@ private:
     bool started = false;
     bool enableCalled = false;  // OnEnable ran and OnDisable has not yet
     bool destroyQueued = false;
+    bool destroying = false;  // OnDisable/OnDestroy of its destruction are running or have run
     bool inPendingStart = false;
     std::vector<uint32_t> sequenceSlots;  // sequences this component owns
     std::size_t updateIndex = SIZE_MAX;   // place in the engine's update list

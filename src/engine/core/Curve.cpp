@@ -1,6 +1,7 @@
 #include "engine/core/Curve.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -10,7 +11,7 @@ Curve::Curve(std::vector<Key> k) : keys(std::move(k)) {
 
 float Curve::Evaluate(float t) const {
     if (keys.empty()) return 0.0f;
-    if (t <= keys.front().time) return keys.front().value;
+    if (std::isnan(t) || t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; });
     const Key& b = *it;
@@ -28,7 +29,9 @@ int Curve::AddKey(float time, float value) { return AddKey(Key{time, value, 0.0f
 int Curve::AddKey(const Key& key) {
     auto it = std::upper_bound(keys.begin(), keys.end(), key.time,
                                [](float v, const Key& k) { return v < k.time; });
-    return static_cast<int>(keys.insert(it, key) - keys.begin());
+    // Inserting may reallocate: take begin() only after it.
+    auto inserted = keys.insert(it, key);
+    return static_cast<int>(inserted - keys.begin());
 }
 
 void Curve::MoveKey(int index, const Key& key) {

@@ -1,6 +1,9 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
@@ -15,20 +18,34 @@ namespace engine {
 
 Engine::Engine(const Settings& s) : settings(s) {
     if (current) Log::Error("A second Engine was created; the newest one is current");
+    LiveEngines().push_back(this);
     current = this;
     Time::Reset();
     Time::fixedDeltaTime = settings.fixedDeltaTime;
     Time::maximumDeltaTime = settings.maximumDeltaTime;
 }
 
+std::vector<Engine*>& Engine::LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
+
 Engine::~Engine() {
+    // Teardown destroys through Engine::Current(): make sure that is this engine, even if another
+    // one was created meanwhile. Afterwards the newest engine still alive is current again.
+    current = this;
     shuttingDown = true;
     for (EngineModule* m : modules) m->Shutdown();
-    scenes.UnloadAll();
+    // OnDestroy callbacks may create objects (and so a scene) while everything is torn down.
+    for (int pass = 0; pass < 8; ++pass) {
+        scenes.UnloadAll();
+        if (scenes.SceneCount() == 0 && !scenes.HasDontDestroyOnLoadScene()) break;
+    }
     sequences.Clear();
     FreeGraveyard();
     MainThread::Clear();
-    if (current == this) current = nullptr;
+    std::erase(LiveEngines(), this);
+    current = LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
 void Engine::AddModule(EngineModule* module) {
@@ -37,20 +54,38 @@ void Engine::AddModule(EngineModule* module) {
 
 void Engine::RemoveModule(EngineModule* module) { std::erase(modules, module); }
 
+namespace {
+// A throwing callback is logged and the frame goes on, like any other component's.
+void LogCallbackException(const Component* c, const char* hook) {
+    const std::string where = c && c->IsAlive() ? "'" + c->GetGameObject().GetName() + "'" : std::string("a component");
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Exception(fmt::format("Exception in {0} of {1}: {2}", hook, where, e.what()));
+    } catch (...) {
+        Log::Exception(fmt::format("Exception in {0} of {1}", hook, where));
+    }
+}
+}  // namespace
+
 template <class Fn>
-void Engine::ForEachLive(Fn&& fn) {
+void Engine::ForEachLive(const char* hook, Fn&& fn) {
     // Components added during the pass sit past `count` and wait for the next frame; removed ones
     // are nulled in place, never erased, so indices stay valid.
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components[i];
-        if (c && c->enableCalled && c->started) fn(c);
+        if (!c || !c->enableCalled || !c->started) continue;
+        try {
+            fn(c);
+        } catch (...) {
+            LogCallbackException(c, hook);
+        }
     }
 }
 
 void Engine::Step(float realDeltaSeconds) {
-    // 1. Time
-    Mark(Phase::Time);
+    // 1. Time (observers see this frame's clock)
     float unscaled = std::min(std::max(realDeltaSeconds, 0.0f), Time::maximumDeltaTime);
     Time::unscaledDeltaTime = unscaled;
     Time::deltaTime = unscaled * Time::timeScale;
@@ -58,6 +93,7 @@ void Engine::Step(float realDeltaSeconds) {
     Time::realtimeSinceStartup += std::max(realDeltaSeconds, 0.0f);
     Time::time += Time::deltaTime;
     Time::frameCount++;
+    Mark(Phase::Time);
 
     // 2. Input
     Mark(Phase::Input);
@@ -77,7 +113,7 @@ void Engine::Step(float realDeltaSeconds) {
         Time::deltaTime = fixedDt;
         RunPendingStarts();
         Mark(Phase::FixedUpdate);
-        ForEachLive([](Component* c) { c->FixedUpdate(); });
+        ForEachLive("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         Mark(Phase::Physics);
         for (EngineModule* m : modules) m->FixedStep(fixedDt);
         Mark(Phase::FixedSequences);
@@ -90,7 +126,7 @@ void Engine::Step(float realDeltaSeconds) {
     // 4. Update
     RunPendingStarts();
     Mark(Phase::Update);
-    ForEachLive([](Component* c) { c->Update(); });
+    ForEachLive("Update", [](Component* c) { c->Update(); });
 
     // 5. Sequences waiting for the next frame or a time; timed destroys
     Mark(Phase::Sequences);
@@ -105,7 +141,7 @@ void Engine::Step(float realDeltaSeconds) {
 
     // 7. LateUpdate
     Mark(Phase::LateUpdate);
-    ForEachLive([](Component* c) { c->LateUpdate(); });
+    ForEachLive("LateUpdate", [](Component* c) { c->LateUpdate(); });
 
     // 8. Render
     Mark(Phase::Render);
@@ -135,21 +171,25 @@ bool Engine::RunUntil(const std::function<bool()>& predicate, float maxSeconds) 
 }
 
 void Engine::RunFixedSteps(int count) {
-    int64_t target = Time::fixedStepCount + count;
-    // Guard against a zero time scale, which never advances the fixed clock.
-    int guard = count * 10 + 100;
+    const int64_t target = Time::fixedStepCount + count;
+    // Enough frames for `count` steps at the current time scale, plus slack; a zero time scale
+    // never advances the fixed clock, so it gives up after the slack.
+    const double gameFrame = static_cast<double>(settings.headlessFrameTime) * Time::timeScale;
+    const double framesPerStep = gameFrame > 0.0 ? std::ceil(Time::fixedDeltaTime / gameFrame) : 0.0;
+    int64_t guard = static_cast<int64_t>(std::min(framesPerStep * (count + 1), 1e8)) + 100;
     while (Time::fixedStepCount < target && guard-- > 0) Step(settings.headlessFrameTime);
 }
 
 void Engine::SendApplicationPause(bool paused) {
-    ForEachLive([paused](Component* c) { c->OnApplicationPause(paused); });
+    ForEachLive("OnApplicationPause", [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Engine::SendApplicationFocus(bool focused) {
-    ForEachLive([focused](Component* c) { c->OnApplicationFocus(focused); });
+    ForEachLive("OnApplicationFocus", [focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 
 void Engine::RegisterComponent(Component* c) {
+    if (c->updateIndex != SIZE_MAX) return;
     c->updateIndex = components.size();
     components.push_back(c);
 }
@@ -182,7 +222,11 @@ void Engine::RunPendingStarts() {
         }
         c->inPendingStart = false;
         c->started = true;
-        c->Start();
+        try {
+            c->Start();
+        } catch (...) {
+            LogCallbackException(c, "Start");
+        }
     }
 }
 
@@ -237,24 +281,28 @@ void Engine::DestroyNow(Object* o) {
 }
 
 void Engine::DestroyComponentNow(Component* c) {
-    if (!c->IsAlive()) return;
+    if (!c->IsAlive() || c->destroying) return;
     if (dynamic_cast<Transform*>(c)) {
         Log::Error("Can't destroy Transform component of '{0}'; destroy the object instead",
                    c->GetGameObject().GetName());
         c->destroyQueued = false;
         return;
     }
+    // From here on its own callbacks can't destroy, re-enable or restart it.
+    c->destroying = true;
+    c->destroyQueued = true;
     sequences.StopAll(*c);
     if (c->enableCalled) {
         c->enableCalled = false;
         c->OnDisable();
     }
-    if (!c->IsAlive()) return;
     if (c->awoken) c->OnDestroy();
     sequences.StopAll(*c);
     UnregisterComponent(c);
     c->MarkDestroyed();
+    // The owning object may be in the middle of its own destruction: let it finish with this one.
     GameObject& go = c->GetGameObject();
+    if (go.destroying) return;
     for (auto& owned : go.components) {
         if (owned.get() == c) {
             graveyard.push_back(std::move(owned));
@@ -265,21 +313,52 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyGameObjectNow(GameObject* go, bool detach) {
-    if (!go->IsAlive()) return;
+    if (!go->IsAlive() || go->destroying) return;
+    go->destroying = true;
     go->destroyQueued = true;
-    // Leave the active hierarchy first: OnDisable for the whole subtree, sequences stopped.
+    // 1. Leave the active hierarchy: OnDisable for the whole subtree, their sequences stopped.
+    //    (Nothing happens if it was already inactive, or this runs from its own deactivation.)
     if (go->activeInHierarchy) go->UpdateActiveInHierarchy(false);
-    std::vector<Transform*> kids = go->transform->children;
-    for (Transform* child : kids)
-        if (child->IsAlive()) DestroyGameObjectNow(&child->GetGameObject(), false);
-    for (auto& c : go->components) {
-        if (!c->IsAlive()) continue;
+    // 2. Children first. Callbacks may parent new objects here; they go too.
+    auto destroyChildren = [this, go] {
+        for (int pass = 0; pass < 16; ++pass) {
+            std::vector<Transform*> kids;
+            for (Transform* child : go->transform->children)
+                if (child->IsAlive()) kids.push_back(child);
+            if (kids.empty()) return;
+            for (Transform* child : kids)
+                if (child->IsAlive() && child->parent == go->transform)
+                    DestroyGameObjectNow(&child->GetGameObject(), false);
+        }
+        Log::Error("'{0}' keeps getting new children while being destroyed", go->GetName());
+    };
+    destroyChildren();
+    // 3. Own components: OnDisable for any still enabled (destroyed from inside its deactivation),
+    //    then OnDestroy. Callbacks may destroy siblings or add components: walk snapshots.
+    for (Component* c : go->ComponentSnapshot()) {
+        if (!c->IsAlive() || c->destroying) continue;
+        sequences.StopAll(*c);
+        if (c->enableCalled) {
+            c->enableCalled = false;
+            c->OnDisable();
+        }
+    }
+    for (Component* c : go->ComponentSnapshot()) {
+        if (!c->IsAlive() || c->destroying) continue;
+        c->destroying = true;
         sequences.StopAll(*c);
         if (c->awoken) c->OnDestroy();
     }
-    for (auto& c : go->components) {
+    destroyChildren();
+    // 4. No callbacks from here on: release handles, unlink, hand the memory to the graveyard.
+    //    Components destroyed one by one during the callbacks above are still listed and go with it.
+    for (std::size_t i = 0; i < go->components.size(); ++i) {
+        Component* c = go->components[i].get();
+        if (!c) continue;
+        c->destroying = true;
+        c->enableCalled = false;
         sequences.StopAll(*c);
-        UnregisterComponent(c.get());
+        UnregisterComponent(c);
         c->MarkDestroyed();
     }
     Transform* t = go->transform;

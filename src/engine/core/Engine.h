@@ -35,13 +35,16 @@ public:
 
     static Engine* Current() { return current; }
 
-    /// Runs one whole frame of `realDeltaSeconds` of real time.
+    /// Runs one whole frame of `realDeltaSeconds` of real time. An exception escaping a component's
+    /// Start/FixedUpdate/Update/LateUpdate or posted main-thread work is logged and the frame goes on.
     void Step(float realDeltaSeconds);
     /// Headless helpers: frames of the headless frame time.
     void RunFrames(int count);
-    /// Runs frames until `predicate` is true or `maxSeconds` of game time passed; true if it held.
+    /// Runs frames until `predicate` is true or `maxSeconds` of unscaled time passed (so a paused
+    /// game still ends); true if it held.
     bool RunUntil(const std::function<bool()>& predicate, float maxSeconds);
-    /// Runs frames until exactly `count` more fixed steps have run.
+    /// Runs frames until `count` more fixed steps have run (exactly `count` while a frame holds at
+    /// most one step, as with the default settings). Gives up when the time scale is 0.
     void RunFixedSteps(int count);
 
     /// Modules are called in the order they were added; the engine does not own them.
@@ -57,9 +60,24 @@ public:
     void SendApplicationFocus(bool focused);
 
     /// Observes every phase of the frame (tests record lifecycle order with it).
-    enum class Phase : int { Time, Input, FixedUpdate, Physics, FixedSequences, Update, Sequences, Async, LateUpdate, Render, EndOfFrame, Destroy };
+    enum class Phase : int {
+        Time,
+        Input,
+        FixedUpdate,
+        Physics,
+        FixedSequences,
+        Update,
+        Sequences,
+        Async,
+        LateUpdate,
+        Render,
+        EndOfFrame,
+        Destroy
+    };
     std::function<void(Phase)> phaseObserver;
 
+    /// Size of the update list: every live component except Transforms (which have no per-frame hooks),
+    /// plus slots freed this frame.
     std::size_t ComponentCount() const { return components.size(); }
 
 private:
@@ -85,8 +103,9 @@ private:
         if (phaseObserver) phaseObserver(p);
     }
     template <class Fn>
-    void ForEachLive(Fn&& fn);
+    void ForEachLive(const char* hook, Fn&& fn);
 
+    static std::vector<Engine*>& LiveEngines();
     static inline Engine* current = nullptr;
 
     Settings settings;

@@ -24,7 +24,7 @@ GameObject* GameObject::CreateIn(Scene& scene, const std::string& name, bool act
     t->gameObject = go;
     go->transform = t.get();
     go->components.push_back(std::move(t));
-    if (Engine* e = Engine::Current()) e->RegisterComponent(go->transform);
+    // The Transform has no per-frame hooks, so it stays out of the engine's update list.
     scene.Adopt(std::move(owned));
     scene.AddRoot(go);
     go->UpdateActiveInHierarchy(scene.IsLoaded());
@@ -32,6 +32,11 @@ GameObject* GameObject::CreateIn(Scene& scene, const std::string& name, bool act
 }
 
 GameObject* GameObject::Create(const std::string& name, GameObject* parent, bool active) {
+    if (parent && (!parent->IsAlive() || !parent->scene)) {
+        Log::Error("Can't create '{0}' under the destroyed object '{1}'; it is created at the root", name,
+                   parent->GetName());
+        parent = nullptr;
+    }
     Scene* scene = parent ? parent->scene : nullptr;
     if (!scene) {
         Engine* e = Engine::Current();
@@ -62,6 +67,10 @@ bool GameObject::IsUsable(const Component* c) { return c->IsAlive() && !c->destr
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
+    if (!IsAlive()) {
+        Log::Error("Can't add a component to the destroyed object '{0}'", GetName());
+        return nullptr;
+    }
     Component* c = component.get();
     c->gameObject = this;
     components.push_back(std::move(component));
@@ -88,7 +97,8 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
-    bool now = parentActive && activeSelf && IsAlive();
+    // An object being destroyed only ever leaves the hierarchy, even if a callback re-activates it.
+    bool now = parentActive && activeSelf && IsAlive() && !destroying;
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
     if (now) ActivateComponents();
@@ -101,17 +111,25 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     }
 }
 
+std::vector<Component*> GameObject::ComponentSnapshot() const {
+    // Callbacks may add or destroy components of this object; destroyed ones stay allocated until
+    // the end of the frame, so walking a snapshot of raw pointers is safe where indexing is not.
+    std::vector<Component*> out;
+    out.reserve(components.size());
+    for (const auto& c : components) out.push_back(c.get());
+    return out;
+}
+
 void GameObject::ActivateComponents() {
     Engine* e = Engine::Current();
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        if (!activeInHierarchy) return;
-        Component* c = components[i].get();
-        if (!c->IsAlive() || c->destroyQueued) continue;
+    for (Component* c : ComponentSnapshot()) {
+        if (!activeInHierarchy || !IsAlive()) return;
+        if (c == transform || !c->IsAlive() || c->destroyQueued || c->destroying) continue;
         if (!c->awoken) {
             c->awoken = true;
             c->Awake();
         }
-        if (i >= components.size() || !c->IsAlive() || !activeInHierarchy) continue;
+        if (!c->IsAlive() || c->destroying || !activeInHierarchy) continue;
         if (c->enabled && !c->enableCalled) {
             c->enableCalled = true;
             c->OnEnable();
@@ -122,8 +140,7 @@ void GameObject::ActivateComponents() {
 
 void GameObject::DeactivateComponents() {
     Engine* e = Engine::Current();
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i].get();
+    for (Component* c : ComponentSnapshot()) {
         if (!c->IsAlive()) continue;
         if (e) e->Sequences().StopAll(*c);
         if (c->enableCalled) {
@@ -156,10 +173,12 @@ void DontDestroyOnLoad(GameObject* object) {
     }
     Scene& target = e->Scenes().DontDestroyOnLoadScene();
     Scene* from = object->GetScene();
-    if (from == &target) return;
+    if (from == &target || !from) return;
     from->RemoveRoot(object);
     from->MoveSubtree(object, target);
     target.AddRoot(object);
+    // Called while a scene is still being built (not yet active): the surviving scene is live now.
+    object->UpdateActiveInHierarchy(target.IsLoaded());
 }
 
 }  // namespace engine

@@ -84,6 +84,7 @@ private:
     friend class Engine;
     friend class Component;
     friend class SceneManager;
+    friend void DontDestroyOnLoad(GameObject* object);
 
     GameObject();
     /// Alive and not waiting to be destroyed.
@@ -91,6 +92,7 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
     void ActivateComponents();
     void DeactivateComponents();
+    std::vector<Component*> ComponentSnapshot() const;
 
     Transform* transform = nullptr;  // also components[0]
     std::vector<std::unique_ptr<Component>> components;
@@ -101,6 +103,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = false;
     bool destroyQueued = false;
+    bool destroying = false;  // inside its destruction: callbacks run, children and components go
     std::size_t sceneIndex = 0;  // place in the owning scene's object list
 };
 

@@ -1,6 +1,10 @@
 #include "engine/core/MainThread.h"
 
+#include "engine/core/Log.h"
+
+#include <exception>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -20,7 +24,15 @@ void MainThread::Drain() {
         std::lock_guard lock(queueMutex);
         work.swap(queue);
     }
-    for (auto& fn : work) fn();
+    for (auto& fn : work) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("Exception in main-thread work: ") + e.what());
+        } catch (...) {
+            Log::Exception("Exception in main-thread work");
+        }
+    }
 }
 
 void MainThread::Clear() {

@@ -19,8 +19,9 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
     velocity = (velocity - omega * temp) * exp;
     float output = target + (change + temp) * exp;
     if ((originalTo - current > 0.0f) == (output > originalTo)) {
+        // Arrived (or overshot): stop there. (output - originalTo) / deltaTime is 0, or NaN when paused.
         output = originalTo;
-        velocity = (output - originalTo) / deltaTime;
+        velocity = 0.0f;
     }
     return output;
 }

@@ -55,7 +55,12 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
     Vector3 f = forward.Normalized();
     if (f.SqrMagnitude() == 0.0f) return Identity();
     Vector3 r = Vector3::Cross(up, f);
-    if (r.SqrMagnitude() < 1e-10f) r = Vector3::Cross(std::fabs(f.y) < 0.9f ? Vector3::Up() : Vector3::Right(), f);
+    if (r.SqrMagnitude() < 1e-10f) {
+        // Forward along `up`: looking straight down keeps world forward as up (Euler(90, 0, 0)),
+        // straight up keeps back as up, so there is no sudden roll.
+        const Vector3 alt = std::fabs(f.y) < 0.9f ? Vector3::Up() : (f.y < 0.0f ? Vector3::Forward() : Vector3::Back());
+        r = Vector3::Cross(alt, f);
+    }
     r = r.Normalized();
     Vector3 u = Vector3::Cross(f, r);
     // Rotation matrix with columns r, u, f.

@@ -1,6 +1,7 @@
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -65,7 +66,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene* scene) {
         op->Complete();
         return op;
     }
-    unloads.push_back(PendingUnload{scene, op});
+    unloads.push_back(PendingUnload{scene->Handle(), op});
     return op;
 }
 
@@ -73,18 +74,36 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
     return UnloadSceneAsync(GetSceneByName(name));
 }
 
+Scene* SceneManager::FindByHandle(int h) const {
+    for (auto& s : scenes)
+        if (s->Handle() == h) return s.get();
+    return nullptr;
+}
+
 void SceneManager::DestroyScene(Scene* scene) {
     Engine* e = Engine::Current();
-    // Deactivate, destroy and free the scene's objects; the scene itself goes after.
-    for (GameObject* root : scene->GetRootGameObjects())
-        if (e) DestroyImmediate(root);
+    // Unloaded and no longer active before any OnDestroy runs, so objects those callbacks create
+    // land in a scene that stays (or start inactive here and are swept below).
     scene->loaded = false;
+    if (active == scene) {
+        active = nullptr;
+        for (auto& s : scenes)
+            if (s.get() != scene && s->IsLoaded()) {
+                active = s.get();
+                break;
+            }
+    }
+    if (e) {
+        for (int pass = 0; pass < 8 && !scene->GetRootGameObjects().empty(); ++pass)
+            for (GameObject* root : scene->GetRootGameObjects()) DestroyImmediate(root);
+        if (!scene->GetRootGameObjects().empty())
+            Log::Error("Scene '{0}' keeps getting new objects while it unloads", scene->GetName());
+    }
     auto it = std::find_if(scenes.begin(), scenes.end(), [scene](auto& s) { return s.get() == scene; });
     if (it == scenes.end()) return;
-    // Objects already destroyed sit in the engine's graveyard; anything left here is freed now.
+    // Destroyed objects sit in the engine's graveyard until the end of the frame; the scene goes with them.
     std::unique_ptr<Scene> owned = std::move(*it);
     scenes.erase(it);
-    if (active == scene) active = scenes.empty() ? nullptr : scenes.front().get();
     if (e) e->graveyardScenes.push_back(std::move(owned));
 }
 
@@ -93,37 +112,52 @@ void SceneManager::Pump() {
     auto pendingUnloads = std::move(unloads);
     unloads.clear();
     for (auto& u : pendingUnloads) {
-        auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == u.scene; });
-        if (it != scenes.end()) DestroyScene(u.scene);
+        if (Scene* scene = FindByHandle(u.sceneHandle)) DestroyScene(scene);
         u.op->Complete();
     }
 
+    // Loads activate in request order: once one is not ready or held back, later ones only report progress.
+    bool blocked = false;
     for (std::size_t i = 0; i < loads.size();) {
         PendingLoad& l = loads[i];
         if (!l.source->IsReady()) {
             l.op->SetProgress(0.45f);
+            blocked = true;
             ++i;
             continue;
         }
         l.op->SetProgress(0.9f);
-        // Loads activate in request order: a later load waits for an earlier one held back.
-        if (!l.op->allowSceneActivation) break;
+        if (blocked || !l.op->allowSceneActivation) {
+            blocked = true;
+            ++i;
+            continue;
+        }
         PendingLoad load = std::move(l);
         loads.erase(loads.begin() + static_cast<std::ptrdiff_t>(i));
 
-        if (load.mode == LoadSceneMode::Single) {
-            std::vector<Scene*> old;
-            for (auto& s : scenes) old.push_back(s.get());
-            for (Scene* s : old) DestroyScene(s);
-        }
+        std::vector<Scene*> old;
+        for (auto& s : scenes) old.push_back(s.get());
         scenes.push_back(std::make_unique<Scene>(load.name, nextHandle++));
         Scene* scene = scenes.back().get();
         Scene* previousActive = active;
-        active = scene;  // objects created while building land in the new scene
-        bool ok = load.source->Build(*scene);
-        if (!ok) Log::Error("Scene '{0}' failed to build; it is left empty", load.name);
+        // Objects created from here on (while the old scenes go, or by Build) land in the new scene.
+        active = scene;
+        if (load.mode == LoadSceneMode::Single) {
+            for (Scene* s : old) DestroyScene(s);
+            previousActive = nullptr;
+        }
+        bool ok = false;
+        try {
+            ok = load.source->Build(*scene);
+        } catch (const std::exception& ex) {
+            Log::Error("Scene '{0}' failed to build: {1}", load.name, ex.what());
+        } catch (...) {
+            Log::Error("Scene '{0}' failed to build", load.name);
+        }
+        if (!ok) Log::Error("Scene '{0}' failed to build; it is left as built so far", load.name);
         scene->loaded = true;
-        if (load.mode == LoadSceneMode::Additive && previousActive) active = previousActive;
+        const bool previousStays = previousActive && FindByHandle(previousActive->Handle()) == previousActive;
+        if (load.mode == LoadSceneMode::Additive && previousStays) active = previousActive;
         for (GameObject* root : scene->GetRootGameObjects()) root->UpdateActiveInHierarchy(true);
         auto callbacks = sceneLoaded;
         for (auto& cb : callbacks) cb(*scene, load.mode);
@@ -138,7 +172,11 @@ void SceneManager::UnloadAll() {
     for (auto& s : scenes) all.push_back(s.get());
     for (Scene* s : all) DestroyScene(s);
     if (dontDestroy) {
-        for (GameObject* root : dontDestroy->GetRootGameObjects()) DestroyImmediate(root);
+        Scene* kept = dontDestroy.get();
+        kept->loaded = false;
+        if (Engine::Current())
+            for (int pass = 0; pass < 8 && !kept->GetRootGameObjects().empty(); ++pass)
+                for (GameObject* root : kept->GetRootGameObjects()) DestroyImmediate(root);
         if (Engine* e = Engine::Current()) e->graveyardScenes.push_back(std::move(dontDestroy));
         dontDestroy.reset();
     }

@@ -32,7 +32,7 @@ public:
     SceneManager();
     ~SceneManager();
 
-    void SetSourceProvider(SourceProvider provider) { provider = std::move(provider); }
+    void SetSourceProvider(SourceProvider sourceProvider) { provider = std::move(sourceProvider); }
 
     /// Loads on the next async phase; returns the operation.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
@@ -48,6 +48,7 @@ public:
     int SceneCount() const;
     Scene* GetSceneAt(int index) const;
     Scene& DontDestroyOnLoadScene();
+    bool HasDontDestroyOnLoadScene() const { return dontDestroy != nullptr; }
 
     /// Called after a scene has loaded and its objects woke up.
     std::vector<std::function<void(Scene&, LoadSceneMode)>> sceneLoaded;
@@ -65,10 +66,11 @@ private:
         std::shared_ptr<AsyncOperation> op;
     };
     struct PendingUnload {
-        Scene* scene;
+        int sceneHandle;  // by handle: the Scene may be gone (and its address reused) by the time it runs
         std::shared_ptr<AsyncOperation> op;
     };
     void DestroyScene(Scene* scene);
+    Scene* FindByHandle(int handle) const;
 
     SourceProvider provider;
     std::vector<std::unique_ptr<Scene>> scenes;

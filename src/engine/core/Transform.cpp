@@ -9,14 +9,9 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    // The whole subtree, every time: readers clear hasChanged on any descendant without reading
+    // its pose, so no "already marked" shortcut is sound for the flag.
     hasChanged = true;
-    if (dirty) {
-        // Children of a dirty transform are dirty already unless they changed since; walk anyway
-        // when they hold cached values.
-        for (Transform* c : children)
-            if (!c->dirty) c->MarkDirty();
-        return;
-    }
     dirty = true;
     for (Transform* c : children) c->MarkDirty();
 }
@@ -153,7 +148,7 @@ void Transform::SetSiblingIndex(int index) {
     }
     if (Scene* s = GetGameObject().GetScene()) {
         s->RemoveRoot(&GetGameObject());
-        s->AddRoot(&GetGameObject(), index);
+        s->AddRoot(&GetGameObject(), std::clamp(index, 0, s->RootCount()));
     }
 }
 
@@ -162,6 +157,11 @@ void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent) return;
     GameObject& go = GetGameObject();
+    if (!IsAlive() || !go.IsAlive()) return;
+    if (newParent && (!newParent->IsAlive() || !newParent->GetGameObject().GetScene())) {
+        Log::Error("Can't parent {0} under a destroyed object", go.GetName());
+        return;
+    }
     if (newParent && newParent->IsChildOf(this)) {
         Log::Error("Cannot parent {0} under its own descendant", go.GetName());
         return;

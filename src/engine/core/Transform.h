@@ -57,7 +57,10 @@ public:
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     Transform* Root();
     int ChildCount() const { return static_cast<int>(children.size()); }
-    Transform* GetChild(int index) const { return children[index]; }
+    /// The child at `index`, or nullptr when out of range.
+    Transform* GetChild(int index) const {
+        return index >= 0 && index < ChildCount() ? children[static_cast<std::size_t>(index)] : nullptr;
+    }
     /// First direct child with the name; "a/b" walks down the path.
     Transform* Find(const std::string& path) const;
     int GetSiblingIndex() const;

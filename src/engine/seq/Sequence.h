@@ -10,11 +10,15 @@
 // A sequence only runs when started on an owner component; its first step runs inside the
 // start call. Each co_await hands a wait instruction to the runner and suspends; the runner
 // resumes the coroutine in the phase that instruction names. Awaiting another Sequence runs it
-// nested: the parent resumes when the child ends.
+// nested: the parent resumes when the child ends. An exception thrown by a sequence (or by a
+// wait's predicate) ends the whole sequence, nested ones included, with a Log::Exception line.
 //
 // Rules for writing sequences (g++ 12): no capturing coroutine lambdas, no lambda temporaries
-// inside co_await, no reference parameters. Take parameters by value.
+// inside co_await (build a capturing predicate in a named local first:
+// `WaitUntil ready{[x] { ... }}; co_await std::move(ready);`), no reference parameters. Take
+// parameters by value.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -35,14 +39,20 @@ struct WaitSeconds {
 struct WaitRealSeconds {
     float seconds = 0.0f;
 };
+// The waits below that own something have constructors on purpose: g++ 12 destroys an
+// aggregate-initialised temporary with non-trivial members twice when it is the operand of
+// co_await (`co_await WaitFor{op}` freed `op` twice). A converting constructor avoids it.
 struct WaitUntil {
+    WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
 };
 struct WaitWhile {
+    WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
 };
 /// Waits on a YieldInstruction until KeepWaiting() is false.
 struct WaitFor {
+    WaitFor(std::shared_ptr<const YieldInstruction> i) : instruction(std::move(i)) {}
     std::shared_ptr<const YieldInstruction> instruction;
 };
 
@@ -140,9 +150,18 @@ public:
         }
         std::suspend_always await_transform(Sequence&& child);
 
+        /// Clears the last wait; cheap when it held no predicate or instruction.
+        void ResetWait() {
+            wait.kind = WaitKind::None;
+            wait.seconds = 0.0f;
+            if (wait.predicate) wait.predicate = nullptr;
+            if (wait.instruction) wait.instruction.reset();
+            wait.handle = {};
+        }
+
     private:
         std::suspend_always Set(WaitKind k) {
-            wait = Wait{};
+            ResetWait();
             wait.kind = k;
             return {};
         }
@@ -194,7 +213,7 @@ inline std::suspend_always Sequence::promise_type::await_transform(Sequence&& ch
 
 inline bool Sequence::Step() {
     if (Done()) return false;
-    handle.promise().wait = Wait{};
+    handle.promise().ResetWait();
     handle.resume();
     if (handle.promise().error) {
         std::exception_ptr e = std::exchange(handle.promise().error, nullptr);

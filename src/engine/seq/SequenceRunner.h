@@ -16,9 +16,11 @@ class SequenceRunner {
 public:
     SequenceRunner() { records.emplace_back(); }
     ~SequenceRunner();
+    SequenceRunner(const SequenceRunner&) = delete;
+    SequenceRunner& operator=(const SequenceRunner&) = delete;
 
     /// Starts `sequence` on `owner`, running its first step now. Returns an empty handle when the
-    /// owner's object is inactive (logged) or the sequence is missing.
+    /// owner's object is inactive or the owner is destroyed (logged), or the sequence is missing.
     SequenceHandle Start(Component& owner, Sequence sequence);
     void Stop(SequenceHandle handle);
     void StopAll(Component& owner);
@@ -36,24 +38,25 @@ private:
     struct Record {
         uint32_t generation = 0;
         bool alive = false;
-        bool busy = false;        // inside Advance: stop is deferred until it returns
+        bool busy = false;  // running user code (a step or a wait's predicate): stop is deferred
         bool stopRequested = false;
+        Sequence::WaitKind kind = Sequence::WaitKind::None;  // the top's wait, cached when queued
+        uint32_t ownerIndex = 0;                             // place in owner->sequenceSlots
         Component* owner = nullptr;
-        std::vector<std::unique_ptr<Sequence>> stack;  // [0] is the root, back() runs
+        std::vector<Sequence> stack;  // [0] is the root, back() runs
         double resumeAt = 0.0;
         int64_t queuedFrame = 0;
-        Record() = default;
-        Record(Record&&) noexcept = default;
-        Record& operator=(Record&&) noexcept = default;
     };
-    enum class Queue : uint8_t { None, Fixed, Frame, EndOfFrame };
 
     void Advance(uint32_t slot);
-    /// Reads the top's wait and queues the record; false when the record must be resumed again now.
-    bool Schedule(uint32_t slot);
+    /// Reads the top's wait and queues the record in the list of the phase that resumes it.
+    void Schedule(uint32_t slot);
     void Finish(uint32_t slot);
-    bool IsReady(Record& r, bool endOfFrame);
+    /// Whether a queued record may resume now. Runs wait predicates; one that throws or stops the
+    /// sequence ends it (then the record is no longer alive).
+    bool IsReady(uint32_t slot, bool endOfFrame);
     void ResumeList(std::vector<uint64_t>& list, bool endOfFrame);
+    bool IsCurrent(uint64_t entry) const;
 
     std::vector<Record> records;  // slot 0 is the empty handle
     std::vector<uint32_t> freeSlots;

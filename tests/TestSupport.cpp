@@ -1,0 +1,121 @@
+#include "TestSupport.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace engine::test {
+
+CapturedLog::CapturedLog() {
+    sinkId = Log::AddSink([this](Log::Level level, std::string_view message) {
+        std::lock_guard lock(mutex);
+        lines.push_back({level, std::string(message)});
+    });
+}
+
+CapturedLog::~CapturedLog() { Log::RemoveSink(sinkId); }
+
+bool CapturedLog::Has(Log::Level level, std::string_view substring) const {
+    std::lock_guard lock(mutex);
+    for (const Line& l : lines)
+        if (l.level == level && l.message.find(substring) != std::string::npos) return true;
+    return false;
+}
+
+std::size_t CapturedLog::Count(Log::Level level) const {
+    std::lock_guard lock(mutex);
+    std::size_t n = 0;
+    for (const Line& l : lines) n += l.level == level;
+    return n;
+}
+
+std::vector<CapturedLog::Line> CapturedLog::Lines() const {
+    std::lock_guard lock(mutex);
+    return lines;
+}
+
+std::string CapturedLog::Dump() const {
+    std::lock_guard lock(mutex);
+    std::string out;
+    for (const Line& l : lines) out += std::string("[") + Log::LevelName(l.level) + "] " + l.message + "\n";
+    return out;
+}
+
+void CapturedLog::Clear() {
+    std::lock_guard lock(mutex);
+    lines.clear();
+}
+
+void PhaseRecorder::Add(std::string event) { entries.push_back({Time::frameCount, std::move(event)}); }
+
+void PhaseRecorder::TrackPhases(Engine& engine) {
+    static const char* const NAMES[] = {"#Time",           "#Input",  "#FixedUpdate", "#Physics",
+                                        "#FixedSequences", "#Update", "#Sequences",   "#Async",
+                                        "#LateUpdate",     "#Render", "#EndOfFrame",  "#Destroy"};
+    engine.phaseObserver = [this](Engine::Phase p) { Add(NAMES[static_cast<int>(p)]); };
+}
+
+std::vector<std::string> PhaseRecorder::Frame(int64_t frame) const {
+    std::vector<std::string> out;
+    for (const Entry& e : entries)
+        if (e.frame == frame) out.push_back(e.event);
+    return out;
+}
+
+std::vector<std::string> PhaseRecorder::Events(std::string_view prefix) const {
+    std::vector<std::string> out;
+    for (const Entry& e : entries)
+        if (e.event.starts_with(prefix)) out.push_back(e.event);
+    return out;
+}
+
+void Probe::Hit(const char* hook) {
+    rec->Add(label + "." + hook);
+    auto it = on.find(hook);
+    if (it != on.end() && it->second) it->second();
+}
+
+void EngineFixture::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "skystilt-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dataPath = pattern;
+    DataFolder::SetPath(dataPath);
+
+    Log::SetStderrEnabled(false);
+    log = std::make_unique<CapturedLog>();
+    MainThread::Clear();
+    Application::headless = true;
+    Application::ResetQuit();
+    Random::Shared().InitState(0);
+    engine = std::make_unique<Engine>(Engine::Settings{});
+}
+
+void EngineFixture::TearDown() {
+    // The engine goes first: its shutdown runs OnDisable/OnDestroy, which may still record or log.
+    engine.reset();
+    log.reset();
+    Log::SetStderrEnabled(true);
+    DataFolder::SetPath({});
+    std::error_code ec;
+    std::filesystem::remove_all(dataPath, ec);
+}
+
+void EngineFixture::RestartEngine() {
+    engine.reset();
+    MainThread::Clear();
+    engine = std::make_unique<Engine>(Engine::Settings{});
+}
+
+Probe* EngineFixture::AddProbe(GameObject* go, const std::string& label) {
+    return go->AddComponent<Probe>(recorder, label);
+}
+
+}  // namespace engine::test
