@@ -1,0 +1,209 @@
+#include "engine/input/ScriptedInputBackend.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+namespace {
+
+constexpr long long FINGER_ID_BASE = 1LL << 40;  // clear of the ids real devices use
+
+Vector2 ToPixels(Vector2 fraction) {
+    return {fraction.x * static_cast<float>(Screen::width), fraction.y * static_cast<float>(Screen::height)};
+}
+
+long long When(const ScriptedInputBackend::Event& e) { return e.frame >= 0 ? e.frame : e.step; }
+
+}  // namespace
+
+bool ScriptedInputBackend::LoadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("Input script {0}: cannot open the file", path.string());
+        return false;
+    }
+    Json doc = Json::parse(in, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::Error("Input script {0}: not valid JSON", path.string());
+        return false;
+    }
+    return Load(doc, path.string());
+}
+
+bool ScriptedInputBackend::Load(const Json& doc, const std::string& what) {
+    const Json* list = nullptr;
+    if (doc.is_object() && doc.contains("events") && doc["events"].is_array()) list = &doc["events"];
+    else if (doc.is_array()) list = &doc;
+    if (!list) {
+        Log::Error("Input script {0}: expected {{\"events\": [...]}}", what);
+        return false;
+    }
+    std::size_t index = 0, skipped = 0;
+    for (const Json& j : *list) {
+        ++index;
+        Event e;
+        auto bad = [&](const char* why) {
+            Log::Warning("Input script {0}: event {1} skipped: {2}", what, index, why);
+            ++skipped;
+        };
+        if (!j.is_object()) {
+            bad("not an object");
+            continue;
+        }
+        if (j.contains("frame") && j["frame"].is_number_integer()) e.frame = j["frame"].get<long long>();
+        else if (j.contains("step") && j["step"].is_number_integer()) e.step = j["step"].get<long long>();
+        if ((e.frame < 0 && e.step < 0)) {
+            bad("needs a non-negative integer \"frame\" or \"step\"");
+            continue;
+        }
+        const std::string type = j.value("type", std::string());
+        if (type == "down") e.type = EventType::Down;
+        else if (type == "up") e.type = EventType::Up;
+        else if (type == "move") e.type = EventType::Move;
+        else if (type == "keydown") e.type = EventType::KeyDown;
+        else if (type == "keyup") e.type = EventType::KeyUp;
+        else if (type == "text") e.type = EventType::Text;
+        else {
+            bad("unknown \"type\"");
+            continue;
+        }
+        if (j.contains("x") || j.contains("y")) {
+            if (!j.value("x", Json()).is_number() || !j.value("y", Json()).is_number()) {
+                bad("\"x\" and \"y\" must both be numbers");
+                continue;
+            }
+            e.position = {Mathf::Clamp01(j["x"].get<float>()), Mathf::Clamp01(j["y"].get<float>())};
+        }
+        if (j.contains("finger")) {
+            if (!j["finger"].is_number_integer() || j["finger"].get<int>() < 0 || j["finger"].get<int>() > 9) {
+                bad("\"finger\" must be 0 to 9");
+                continue;
+            }
+            e.finger = j["finger"].get<int>();
+        }
+        if (e.type == EventType::KeyDown || e.type == EventType::KeyUp) {
+            e.key = KeyCodeFromName(j.value("key", std::string()).c_str());
+            if (e.key == KeyCode::None) {
+                bad("unknown \"key\"");
+                continue;
+            }
+        }
+        if (e.type == EventType::Text) e.text = j.value("text", std::string());
+        Add(e);
+    }
+    Log::Info("Input script {0}: {1} events{2}", what, EventCount(),
+              skipped ? fmt::format(", {0} skipped", skipped) : std::string());
+    return true;
+}
+
+void ScriptedInputBackend::Add(const Event& e) {
+    Queue& q = e.frame >= 0 ? byFrame : byStep;
+    if (!q.events.empty() && When(e) < When(q.events.back())) q.sorted = false;
+    q.events.push_back(e);
+}
+
+void ScriptedInputBackend::PressAt(long long frame, Vector2 position, int finger) {
+    Event e;
+    e.frame = frame;
+    e.type = EventType::Down;
+    e.position = position;
+    e.finger = finger;
+    Add(e);
+}
+
+void ScriptedInputBackend::ReleaseAt(long long frame, int finger) {
+    Event e;
+    e.frame = frame;
+    e.type = EventType::Up;
+    e.finger = finger;
+    Add(e);
+}
+
+void ScriptedInputBackend::MoveAt(long long frame, Vector2 position, int finger) {
+    Event e;
+    e.frame = frame;
+    e.type = EventType::Move;
+    e.position = position;
+    e.finger = finger;
+    Add(e);
+}
+
+void ScriptedInputBackend::KeyAt(long long frame, KeyCode key, bool down) {
+    Event e;
+    e.frame = frame;
+    e.type = down ? EventType::KeyDown : EventType::KeyUp;
+    e.key = key;
+    Add(e);
+}
+
+void ScriptedInputBackend::TextAt(long long frame, std::string text) {
+    Event e;
+    e.frame = frame;
+    e.type = EventType::Text;
+    e.text = std::move(text);
+    Add(e);
+}
+
+void ScriptedInputBackend::SetPointer(bool down, Vector2 position) {
+    pointerPending = true;
+    pointerDown = down;
+    pointerPosition = position;
+}
+
+ScriptedInputBackend::FingerState& ScriptedInputBackend::Finger(int id) {
+    if (static_cast<int>(fingers.size()) <= id) fingers.resize(id + 1);
+    return fingers[id];
+}
+
+void ScriptedInputBackend::Apply(const Event& e) {
+    FingerState& f = Finger(e.finger);
+    if (e.position.x >= 0.0f) f.position = e.position;
+    const long long id = FINGER_ID_BASE + e.finger;
+    switch (e.type) {
+        case EventType::Down:
+            if (f.down) Input::FeedTouchMove(id, ToPixels(f.position));
+            else Input::FeedTouchDown(id, ToPixels(f.position));
+            f.down = true;
+            break;
+        case EventType::Up:
+            if (f.down) Input::FeedTouchUp(id, ToPixels(f.position));
+            f.down = false;
+            break;
+        case EventType::Move:
+            if (f.down) Input::FeedTouchMove(id, ToPixels(f.position));
+            else Input::FeedMouseMove(ToPixels(f.position));
+            break;
+        case EventType::KeyDown: Input::FeedKey(e.key, true); break;
+        case EventType::KeyUp: Input::FeedKey(e.key, false); break;
+        case EventType::Text: Input::FeedText(e.text); break;
+    }
+}
+
+void ScriptedInputBackend::Drain(Queue& q, bool byFrames) {
+    if (!q.sorted) {
+        std::stable_sort(q.events.begin() + static_cast<std::ptrdiff_t>(q.next), q.events.end(),
+                         [](const Event& a, const Event& b) { return When(a) < When(b); });
+        q.sorted = true;
+    }
+    const long long now = byFrames ? Time::frameCount : Time::fixedStepCount;
+    while (q.next < q.events.size() && When(q.events[q.next]) <= now) Apply(q.events[q.next++]);
+}
+
+void ScriptedInputBackend::Poll() {
+    Drain(byFrame, true);
+    Drain(byStep, false);
+    if (pointerPending) {
+        pointerPending = false;
+        Event e;
+        e.type = pointerDown ? EventType::Down : EventType::Up;
+        e.position = pointerPosition;
+        Apply(e);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,502 @@
+#include "engine/render/GlBackend.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlShaderSources.h"
+#include "engine/render/GpuGarbage.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/UiDrawList.h"
+
+namespace engine {
+namespace {
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+
+/// Inverse transpose of the upper 3 x 3 of a transform, column-major.
+void NormalMatrix(const Matrix4x4& m, float out[9]) {
+    const float a = m.At(0, 0), b = m.At(0, 1), c = m.At(0, 2);
+    const float d = m.At(1, 0), e = m.At(1, 1), f = m.At(1, 2);
+    const float g = m.At(2, 0), h = m.At(2, 1), i = m.At(2, 2);
+    const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float det = a * A + b * B + c * C;
+    if (std::fabs(det) < 1e-20f) det = 1.0f;
+    const float s = 1.0f / det;
+    // Inverse transpose = cofactor matrix / det; stored column-major: out[col * 3 + row].
+    const float cof[3][3] = {{A, B, C},
+                             {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
+                             {b * f - c * e, -(a * f - c * d), a * e - b * d}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) out[col * 3 + row] = cof[row][col] * s;
+}
+
+}  // namespace
+
+GlBackend::GlBackend() = default;
+
+GlBackend::~GlBackend() {
+    if (!ready) return;
+    DrainGarbage();
+    ReleaseOffscreen();
+    for (Program* p : {&lit, &unlit, &ui})
+        if (p->id) gl.deleteProgram(p->id);
+    if (uiVertexArray) gl.deleteVertexArrays(1, &uiVertexArray);
+    if (uiVertexBuffer) gl.deleteBuffers(1, &uiVertexBuffer);
+    if (uiIndexBuffer) gl.deleteBuffers(1, &uiIndexBuffer);
+}
+
+bool GlBackend::BuildProgram(Program& p, const char* vertex, const char* fragment, const char* defines,
+                             const char* what) {
+    auto compile = [&](GLenum type, const char* body) -> GLuint {
+        const std::string header = std::string("#version 330 core\n") + defines;
+        const char* parts[2] = {header.c_str(), body};
+        GLuint s = gl.createShader(type);
+        gl.shaderSource(s, 2, parts, nullptr);
+        gl.compileShader(s);
+        GLint ok = 0;
+        gl.getShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl.getShaderInfoLog(s, sizeof log - 1, nullptr, log);
+            Log::Error("OpenGL: the {0} shader does not compile: {1}", what, log);
+            gl.deleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex), fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) return false;
+    p.id = gl.createProgram();
+    gl.attachShader(p.id, vs);
+    gl.attachShader(p.id, fs);
+    gl.linkProgram(p.id);
+    gl.deleteShader(vs);
+    gl.deleteShader(fs);
+    GLint ok = 0;
+    gl.getProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.getProgramInfoLog(p.id, sizeof log - 1, nullptr, log);
+        Log::Error("OpenGL: the {0} program does not link: {1}", what, log);
+        return false;
+    }
+    auto loc = [&](const char* name) { return gl.getUniformLocation(p.id, name); };
+    p.model = loc("uModel");
+    p.normalMatrix = loc("uNormalMatrix");
+    p.viewProj = loc("uViewProj");
+    p.cameraPos = loc("uCameraPos");
+    p.cameraForward = loc("uCameraForward");
+    p.lightDir = loc("uLightDir");
+    p.lightColor = loc("uLightColor");
+    p.ambientSky = loc("uAmbientSky");
+    p.ambientEquator = loc("uAmbientEquator");
+    p.ambientGround = loc("uAmbientGround");
+    p.ambientTrilight = loc("uAmbientTrilight");
+    p.fogMode = loc("uFogMode");
+    p.fogColor = loc("uFogColor");
+    p.fogParams = loc("uFogParams");
+    p.screenSize = loc("uScreenSize");
+    p.texture = loc("uTexture");
+
+    gl.useProgram(p.id);
+    GLint count = 0;
+    gl.getProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
+    int unit = 0;
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        gl.getActiveUniform(p.id, static_cast<GLuint>(i), sizeof name - 1, nullptr, &size, &type, name);
+        std::string n(name);
+        if (n.empty() || n[0] != '_') continue;
+        if (auto bracket = n.find('['); bracket != std::string::npos) n.resize(bracket);
+        PropertyUniform u;
+        u.location = loc(name);
+        u.type = type;
+        u.arraySize = size;
+        u.property = Shader::PropertyToID(n);
+        if (type == GL_SAMPLER_2D) {
+            u.textureUnit = unit++;
+            gl.uniform1i(u.location, u.textureUnit);
+        } else if (n.size() > 3 && n.ends_with("_ST")) {
+            u.stOf = Shader::PropertyToID(n.substr(0, n.size() - 3));
+        }
+        p.properties.push_back(u);
+    }
+    if (p.texture >= 0) gl.uniform1i(p.texture, 0);
+    gl.useProgram(0);
+    return true;
+}
+
+bool GlBackend::Initialize() {
+    if (!gl.Load()) return false;
+    contextId = ++lastContextId;
+    const char* version = reinterpret_cast<const char*>(gl.getString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(gl.getString(GL_RENDERER));
+    Log::Info("OpenGL {0} on {1}", version ? version : "?", renderer ? renderer : "?");
+    if (!BuildProgram(lit, GlShaderSources::MESH_VERTEX, GlShaderSources::MESH_FRAGMENT, "#define LIT\n", "lit") ||
+        !BuildProgram(unlit, GlShaderSources::MESH_VERTEX, GlShaderSources::MESH_FRAGMENT, "", "unlit") ||
+        !BuildProgram(ui, GlShaderSources::UI_VERTEX, GlShaderSources::UI_FRAGMENT, "", "UI"))
+        return false;
+    gl.genVertexArrays(1, &uiVertexArray);
+    gl.genBuffers(1, &uiVertexBuffer);
+    gl.genBuffers(1, &uiIndexBuffer);
+    gl.bindVertexArray(uiVertexArray);
+    gl.bindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(UiDrawList::Vertex));
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiDrawList::Vertex, x)));
+    gl.enableVertexAttribArray(1);
+    gl.vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiDrawList::Vertex, u)));
+    gl.enableVertexAttribArray(2);
+    gl.vertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           reinterpret_cast<void*>(offsetof(UiDrawList::Vertex, r)));
+    gl.bindVertexArray(0);
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
+    ready = true;
+    return true;
+}
+
+void GlBackend::DrainGarbage() {
+    auto drain = [this](std::vector<GpuGarbage::Name>& names, auto&& remove) {
+        for (const GpuGarbage::Name& n : names)
+            if (n.context == contextId) remove(n.name);
+        names.clear();
+    };
+    drain(GpuGarbage::vertexArrays, [this](GLuint n) { gl.deleteVertexArrays(1, &n); });
+    drain(GpuGarbage::buffers, [this](GLuint n) { gl.deleteBuffers(1, &n); });
+    drain(GpuGarbage::textures, [this](GLuint n) { gl.deleteTextures(1, &n); });
+}
+
+void GlBackend::DoBeginFrame(int width, int height) {
+    if (!ready) return;
+    DrainGarbage();
+    frameWidth = width;
+    frameHeight = height;
+    gl.bindFramebuffer(GL_FRAMEBUFFER, offscreenActive ? offscreenFramebuffer : 0);
+    gl.disable(GL_SCISSOR_TEST);
+    gl.viewport(0, 0, width, height);
+    gl.depthMask(GL_TRUE);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clearDepth(1.0);
+    gl.clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    current = nullptr;
+    currentMaterial = nullptr;
+    blend = -1;
+}
+
+void GlBackend::DoBeginCamera(const CameraState& c) {
+    if (!ready) return;
+    camera = c;
+    ++cameraSerial;
+    currentMaterial = nullptr;
+    const auto x = static_cast<GLint>(c.viewport.x), y = static_cast<GLint>(c.viewport.y);
+    const auto w = static_cast<GLsizei>(c.viewport.width), h = static_cast<GLsizei>(c.viewport.height);
+    gl.viewport(x, y, w, h);
+    gl.enable(GL_SCISSOR_TEST);
+    gl.scissor(x, y, w, h);
+    GLbitfield mask = 0;
+    if (c.clearColor) {
+        gl.clearColor(c.background.r, c.background.g, c.background.b, c.background.a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (c.clearDepth) {
+        gl.depthMask(GL_TRUE);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (mask) gl.clear(mask);
+    gl.enable(GL_DEPTH_TEST);
+    gl.depthFunc(GL_LEQUAL);
+    gl.enable(GL_CULL_FACE);
+    gl.cullFace(GL_BACK);
+    gl.frontFace(GL_CW);  // content winds clockwise (left-handed)
+    blend = -1;
+}
+
+void GlBackend::SetBlend(bool on) {
+    if (blend == static_cast<int>(on)) return;
+    blend = on;
+    if (on) {
+        gl.enable(GL_BLEND);
+        gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl.depthMask(GL_FALSE);
+    } else {
+        gl.disable(GL_BLEND);
+        gl.depthMask(GL_TRUE);
+    }
+}
+
+void GlBackend::UseProgram(Program& p) {
+    if (current == &p) return;
+    gl.useProgram(p.id);
+    current = &p;
+    currentMaterial = nullptr;
+}
+
+void GlBackend::ApplyCamera(Program& p) {
+    if (p.cameraSerial == cameraSerial) return;
+    p.cameraSerial = cameraSerial;
+    const CameraState& c = camera;
+    gl.uniformMatrix4fv(p.viewProj, 1, GL_FALSE, c.viewProjection.m);
+    gl.uniform3f(p.cameraPos, c.position.x, c.position.y, c.position.z);
+    gl.uniform3f(p.cameraForward, c.forward.x, c.forward.y, c.forward.z);
+    gl.uniform3f(p.lightDir, c.lightDirection.x, c.lightDirection.y, c.lightDirection.z);
+    gl.uniform3f(p.lightColor, c.lightColor.r, c.lightColor.g, c.lightColor.b);
+    gl.uniform3f(p.ambientSky, c.ambientSky.r, c.ambientSky.g, c.ambientSky.b);
+    gl.uniform3f(p.ambientEquator, c.ambientEquator.r, c.ambientEquator.g, c.ambientEquator.b);
+    gl.uniform3f(p.ambientGround, c.ambientGround.r, c.ambientGround.g, c.ambientGround.b);
+    gl.uniform1i(p.ambientTrilight, c.ambientTrilight ? 1 : 0);
+    gl.uniform1i(p.fogMode, c.fogMode);
+    gl.uniform3f(p.fogColor, c.fogColor.r, c.fogColor.g, c.fogColor.b);
+    gl.uniform3f(p.fogParams, c.fogStart, c.fogEnd, c.fogDensity);
+}
+
+void GlBackend::BindTexture(int unit, const Texture2D* t) {
+    if (!t) t = Texture2D::White();
+    Upload(*t);
+    gl.activeTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    gl.bindTexture(GL_TEXTURE_2D, t->gpu.texture);
+}
+
+void GlBackend::ApplyProperties(Program& p, const Material& m) {
+    static const int COLOR = Shader::PropertyToID("_Color");
+    for (const PropertyUniform& u : p.properties) {
+        if (u.textureUnit >= 0) {
+            const auto* tp = m.FindTexture(u.property);
+            BindTexture(u.textureUnit, tp ? tp->texture.Get() : nullptr);
+            continue;
+        }
+        if (u.stOf >= 0) {
+            const auto* tp = m.FindTexture(u.stOf);
+            if (tp) gl.uniform4f(u.location, tp->scale.x, tp->scale.y, tp->offset.x, tp->offset.y);
+            else gl.uniform4f(u.location, 1, 1, 0, 0);
+            continue;
+        }
+        if (u.arraySize > 1) {
+            if (const auto* a = Shader::GetGlobalVectorArray(u.property); a && u.type == GL_FLOAT_VEC4 && !a->empty())
+                gl.uniform4fv(u.location, std::min<GLsizei>(u.arraySize, static_cast<GLsizei>(a->size())),
+                              &a->front().x);
+            continue;
+        }
+        Vector4 v;
+        if (!m.TryGetVector(u.property, v)) {
+            if (Shader::HasGlobal(u.property)) v = Shader::GetGlobalVector(u.property);
+            else if (u.property == COLOR) v = {1, 1, 1, 1};
+        }
+        switch (u.type) {
+            case GL_FLOAT: gl.uniform1f(u.location, v.x); break;
+            case GL_FLOAT_VEC2: gl.uniform2f(u.location, v.x, v.y); break;
+            case GL_FLOAT_VEC3: gl.uniform3f(u.location, v.x, v.y, v.z); break;
+            case GL_FLOAT_VEC4: gl.uniform4f(u.location, v.x, v.y, v.z, v.w); break;
+            case GL_INT: gl.uniform1i(u.location, static_cast<GLint>(v.x)); break;
+            default: break;
+        }
+    }
+}
+
+void GlBackend::Upload(const Texture2D& t) {
+    if (t.gpu.context != contextId) t.gpu = {0, 0, contextId};  // names of an earlier context are gone with it
+    if (t.gpu.texture && t.gpu.version == t.Version()) return;
+    if (!t.gpu.texture) gl.genTextures(1, &t.gpu.texture);
+    t.gpu.version = t.Version();
+    gl.activeTexture(GL_TEXTURE0);
+    gl.bindTexture(GL_TEXTURE_2D, t.gpu.texture);
+    const bool alpha = t.GetFormat() == Texture2D::Format::Alpha8;
+    const void* data = t.Pixels().empty() ? nullptr : t.Pixels().data();
+    gl.texImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t.Width(), t.Height(), 0, alpha ? GL_RED : GL_RGBA,
+                  GL_UNSIGNED_BYTE, data);
+    if (alpha) {
+        // One-channel atlases read as white with the channel as alpha, so text shares the image shader.
+        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    }
+    const bool point = t.filterMode == Texture2D::FilterMode::Point;
+    const bool mips = t.mipmaps && t.Width() > 1 && t.Height() > 1;
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                     mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
+    const GLint wrap = t.wrapMode == Texture2D::WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (mips) gl.generateMipmap(GL_TEXTURE_2D);
+}
+
+void GlBackend::Upload(const Mesh& m) {
+    if (m.gpu.context != contextId) m.gpu = {0, 0, 0, 0, 0, contextId};  // names of an earlier context are gone
+    if (m.gpu.vertexArray && m.gpu.version == m.Version()) return;
+    if (!m.gpu.vertexArray) {
+        gl.genVertexArrays(1, &m.gpu.vertexArray);
+        gl.genBuffers(1, &m.gpu.vertexBuffer);
+        gl.genBuffers(1, &m.gpu.indexBuffer);
+        gl.bindVertexArray(m.gpu.vertexArray);
+        gl.bindBuffer(GL_ARRAY_BUFFER, m.gpu.vertexBuffer);
+        gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpu.indexBuffer);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        gl.enableVertexAttribArray(0);
+        gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        gl.enableVertexAttribArray(1);
+        gl.vertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        gl.enableVertexAttribArray(2);
+        gl.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        gl.enableVertexAttribArray(3);
+        gl.vertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    } else {
+        gl.bindVertexArray(m.gpu.vertexArray);
+        gl.bindBuffer(GL_ARRAY_BUFFER, m.gpu.vertexBuffer);
+    }
+    m.gpu.version = m.Version();
+    if (!m.IsValid()) {
+        Log::Error("Mesh '{0}': array lengths or triangle indices are inconsistent; it is not drawn", m.GetName());
+        m.gpu.indexCount = 0;
+        gl.bufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
+        return;
+    }
+    m.gpu.indexCount = static_cast<uint32_t>(m.triangles.size());
+    std::vector<MeshVertex> vertices(m.vertices.size());
+    for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+        MeshVertex& v = vertices[i];
+        const Vector3& p = m.vertices[i];
+        const Vector3 n = i < m.normals.size() ? m.normals[i] : Vector3::Up();
+        const Vector2 uv = i < m.uv.size() ? m.uv[i] : Vector2{};
+        const Color c = i < m.colors.size() ? m.colors[i] : Color::White();
+        v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}};
+    }
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                  GL_STATIC_DRAW);
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.triangles.size() * sizeof(uint32_t)),
+                  m.triangles.data(), GL_STATIC_DRAW);
+}
+
+void GlBackend::DoDrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model, uint32_t firstIndex,
+                           uint32_t indexCount, bool transparent) {
+    if (!ready) return;
+    Program& p = Shader::IsLit(material.GetShader()) ? lit : unlit;
+    Upload(mesh);
+    UseProgram(p);
+    ApplyCamera(p);
+    if (currentMaterial != &material) {
+        ApplyProperties(p, material);
+        currentMaterial = &material;
+    }
+    if (firstIndex + indexCount > mesh.gpu.indexCount) return;
+    SetBlend(transparent);
+    gl.uniformMatrix4fv(p.model, 1, GL_FALSE, model.m);
+    float normal[9];
+    NormalMatrix(model, normal);
+    gl.uniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+    gl.bindVertexArray(mesh.gpu.vertexArray);
+    gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
+}
+
+void GlBackend::DoDrawUi(const UiDrawList& list, int width, int height) {
+    if (!ready) return;
+    gl.disable(GL_SCISSOR_TEST);
+    gl.viewport(0, 0, width, height);
+    gl.disable(GL_DEPTH_TEST);
+    gl.disable(GL_CULL_FACE);
+    SetBlend(true);
+    UseProgram(ui);
+    gl.uniform2f(ui.screenSize, static_cast<float>(width), static_cast<float>(height));
+    gl.bindVertexArray(uiVertexArray);
+    gl.bindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer);
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiDrawList::Vertex)),
+                  list.vertices.data(), GL_STREAM_DRAW);
+    gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                  list.indices.data(), GL_STREAM_DRAW);
+    for (const UiDrawList::Batch& b : list.batches) {
+        if (b.indexCount == 0) continue;
+        BindTexture(0, b.texture);
+        gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+    }
+    gl.bindVertexArray(0);
+}
+
+void GlBackend::EndFrame() {
+    if (!ready) return;
+    gl.bindVertexArray(0);
+    current = nullptr;
+    currentMaterial = nullptr;
+}
+
+void GlBackend::ReleaseOffscreen() {
+    if (offscreenFramebuffer) gl.deleteFramebuffers(1, &offscreenFramebuffer);
+    if (offscreenColor) gl.deleteTextures(1, &offscreenColor);
+    if (offscreenDepth) gl.deleteRenderbuffers(1, &offscreenDepth);
+    offscreenFramebuffer = offscreenColor = offscreenDepth = 0;
+    offscreenWidth = offscreenHeight = 0;
+}
+
+bool GlBackend::BeginOffscreen(int width, int height) {
+    if (!ready || width <= 0 || height <= 0) return false;
+    GLint maxSize = 0;
+    gl.getIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width > maxSize || height > maxSize) {
+        Log::Error("Offscreen target {0} x {1} exceeds the GL limit of {2}", width, height, maxSize);
+        return false;
+    }
+    if (width != offscreenWidth || height != offscreenHeight || !offscreenFramebuffer) {
+        ReleaseOffscreen();
+        gl.genFramebuffers(1, &offscreenFramebuffer);
+        gl.bindFramebuffer(GL_FRAMEBUFFER, offscreenFramebuffer);
+        gl.genTextures(1, &offscreenColor);
+        gl.activeTexture(GL_TEXTURE0);
+        gl.bindTexture(GL_TEXTURE_2D, offscreenColor);
+        gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, offscreenColor, 0);
+        gl.genRenderbuffers(1, &offscreenDepth);
+        gl.bindRenderbuffer(GL_RENDERBUFFER, offscreenDepth);
+        gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, offscreenDepth);
+        if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("Offscreen target {0} x {1} is incomplete", width, height);
+            gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+            ReleaseOffscreen();
+            return false;
+        }
+        offscreenWidth = width;
+        offscreenHeight = height;
+    }
+    gl.bindFramebuffer(GL_FRAMEBUFFER, offscreenFramebuffer);
+    offscreenActive = true;
+    return true;
+}
+
+bool GlBackend::ReadOffscreen(std::vector<uint8_t>& rgba) {
+    if (!offscreenActive) return false;
+    const std::size_t row = static_cast<std::size_t>(offscreenWidth) * 4;
+    scratch.resize(row * offscreenHeight);
+    gl.finish();
+    gl.readPixels(0, 0, offscreenWidth, offscreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+    rgba.resize(scratch.size());
+    for (int y = 0; y < offscreenHeight; ++y)
+        std::memcpy(&rgba[static_cast<std::size_t>(y) * row], &scratch[(offscreenHeight - 1 - y) * row], row);
+    return gl.getError() == GL_NO_ERROR;
+}
+
+void GlBackend::EndOffscreen() {
+    if (!ready) return;
+    offscreenActive = false;
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// The OpenGL 3.3 core backend. Needs a current context (Window) before Initialize. Meshes and textures
+// are uploaded on first use and again when their version changes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/GlFunctions.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Texture2D;
+
+class GlBackend final : public RenderBackend {
+public:
+    GlBackend();
+    ~GlBackend() override;
+
+    /// Loads the GL entry points and builds the programs; false (logged) when the context cannot.
+    bool Initialize();
+    bool IsNull() const override { return false; }
+    void EndFrame() override;
+
+    bool BeginOffscreen(int width, int height) override;
+    bool ReadOffscreen(std::vector<uint8_t>& rgba) override;
+    void EndOffscreen() override;
+
+    const GlFunctions& Gl() const { return gl; }
+
+protected:
+    void DoBeginFrame(int width, int height) override;
+    void DoBeginCamera(const CameraState& camera) override;
+    void DoDrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model, uint32_t firstIndex,
+                    uint32_t indexCount, bool transparent) override;
+    void DoDrawUi(const UiDrawList& list, int width, int height) override;
+
+private:
+    struct PropertyUniform {
+        GLint location = -1;
+        int property = -1;
+        GLenum type = 0;
+        GLint arraySize = 1;
+        int textureUnit = -1;
+        /// For "<tex>_ST": the texture property whose scale and offset it carries.
+        int stOf = -1;
+    };
+    struct Program {
+        GLuint id = 0;
+        GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, cameraForward = -1, lightDir = -1,
+              lightColor = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1, ambientTrilight = -1,
+              fogMode = -1, fogColor = -1, fogParams = -1, screenSize = -1, texture = -1;
+        std::vector<PropertyUniform> properties;
+        uint64_t cameraSerial = 0;
+    };
+
+    bool BuildProgram(Program& p, const char* vertex, const char* fragment, const char* defines, const char* what);
+    void UseProgram(Program& p);
+    void ApplyCamera(Program& p);
+    void ApplyProperties(Program& p, const Material& m);
+    void BindTexture(int unit, const Texture2D* texture);
+    void Upload(const Mesh& mesh);
+    void Upload(const Texture2D& texture);
+    void SetBlend(bool on);
+    void DrainGarbage();
+    void ReleaseOffscreen();
+
+    GlFunctions gl;
+    bool ready = false;
+    /// Tells this backend's GL names from those of backends (contexts) before it.
+    uint32_t contextId = 0;
+    static inline uint32_t lastContextId = 0;
+    Program lit, unlit, ui;
+    Program* current = nullptr;
+    const Material* currentMaterial = nullptr;
+    uint64_t cameraSerial = 0;
+    CameraState camera;
+    int frameWidth = 0, frameHeight = 0;
+    int blend = -1;
+    GLuint uiVertexArray = 0, uiVertexBuffer = 0, uiIndexBuffer = 0;
+    GLuint offscreenFramebuffer = 0, offscreenColor = 0, offscreenDepth = 0;
+    int offscreenWidth = 0, offscreenHeight = 0;
+    bool offscreenActive = false;
+    std::vector<uint8_t> scratch;
+};
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// What the renderer asks of a graphics API. The render module decides what is drawn and in which order;
+// a backend only draws. Every backend counts what it was asked to draw, so headless runs and tests can
+// check a frame without pixels.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector3.h"
+#include "engine/render/Rect.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+class UiDrawList;
+
+class RenderBackend {
+public:
+    struct FrameStats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int triangles = 0;
+        int transparentDrawCalls = 0;
+        int uiElements = 0;
+        int uiDrawCalls = 0;
+        int uiTriangles = 0;
+    };
+
+    /// Everything a camera's draws share: matrices, viewport, clear, light, ambient and fog.
+    struct CameraState {
+        Matrix4x4 view;
+        Matrix4x4 projection;
+        Matrix4x4 viewProjection;
+        Vector3 position;
+        Vector3 forward{0, 0, 1};
+        Rect viewport;  // pixels
+        bool clearColor = true;
+        bool clearDepth = true;
+        Color background;
+        Vector3 lightDirection{0, -1, 0};  // direction the light travels
+        Color lightColor = Color::Black();  // colour times intensity
+        Color ambientSky, ambientEquator, ambientGround;
+        bool ambientTrilight = false;
+        int fogMode = 0;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
+        Color fogColor;
+        float fogStart = 0, fogEnd = 0, fogDensity = 0;
+    };
+
+    virtual ~RenderBackend() = default;
+
+    virtual bool IsNull() const = 0;
+
+    /// Starts a frame drawn at `width` x `height` pixels (the window, or the offscreen target).
+    void BeginFrame(int width, int height) {
+        stats = {};
+        DoBeginFrame(width, height);
+    }
+    void BeginCamera(const CameraState& camera) {
+        ++stats.cameras;
+        DoBeginCamera(camera);
+    }
+    /// Draws `indexCount` indices of `mesh` from `firstIndex` (all when indexCount is 0).
+    void DrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model, uint32_t firstIndex,
+                  uint32_t indexCount, bool transparent);
+    void DrawUi(const UiDrawList& list, int width, int height);
+    virtual void EndFrame() {}
+
+    /// Redirects drawing to an offscreen target of the given size until EndOffscreen; false when the
+    /// backend cannot.
+    virtual bool BeginOffscreen(int width, int height) = 0;
+    /// The offscreen pixels, RGBA, top row first.
+    virtual bool ReadOffscreen(std::vector<uint8_t>& rgba) = 0;
+    virtual void EndOffscreen() = 0;
+
+    /// What the last frame drew (reset at BeginFrame).
+    FrameStats stats;
+
+protected:
+    virtual void DoBeginFrame(int width, int height) = 0;
+    virtual void DoBeginCamera(const CameraState& camera) = 0;
+    virtual void DoDrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model, uint32_t firstIndex,
+                            uint32_t indexCount, bool transparent) = 0;
+    virtual void DoDrawUi(const UiDrawList& list, int width, int height) = 0;
+};
+
+}  // namespace engine

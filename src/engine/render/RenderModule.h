@@ -1,0 +1,81 @@
+#pragma once
+// The renderer as an engine module. Render() (frame phase 8) draws every active camera in order of
+// depth, opaque draws front to back grouped by material, then transparent draws back to front, then the
+// screen-space overlays (UI canvases). Works the same on the GL and the null backend.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/UiDrawList.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class OverlayRenderer;
+
+class RenderModule final : public EngineModule {
+public:
+    explicit RenderModule(std::unique_ptr<RenderBackend> backend);
+    ~RenderModule() override;
+    RenderModule(const RenderModule&) = delete;
+    RenderModule& operator=(const RenderModule&) = delete;
+
+    /// The module most recently created that is still alive.
+    static RenderModule* Current() { return current; }
+
+    void Render() override;
+    void Shutdown() override;
+
+    /// Draws everything into the current target at the screen size (Screen::width x height).
+    void RenderFrame();
+    /// Renders the cameras and the UI into an offscreen target of `width` x `height` and writes a PNG.
+    /// False (logged) when the backend has no offscreen targets (the null backend) or writing fails.
+    bool CaptureScreenshot(const std::filesystem::path& file, int width, int height);
+    /// Takes the screenshot at the end of the next Render().
+    void RequestScreenshot(const std::filesystem::path& file, int width, int height);
+    bool HasPendingScreenshot() const { return pendingShot.has_value(); }
+
+    RenderBackend& Backend() { return *backend; }
+    const RenderBackend::FrameStats& Stats() const { return backend->stats; }
+
+    static void AddOverlay(OverlayRenderer* overlay);
+    static void RemoveOverlay(OverlayRenderer* overlay);
+
+private:
+    struct DrawItem {
+        const Mesh* mesh;
+        const Material* material;
+        const Matrix4x4* model;
+        uint32_t firstIndex;
+        uint32_t indexCount;
+        int queue;
+        bool lit;
+        float depth;
+    };
+    struct PendingShot {
+        std::filesystem::path file;
+        int width, height;
+    };
+
+    void RenderCamera(Camera& camera);
+    void CollectCameras();
+
+    static std::vector<OverlayRenderer*>& Overlays();
+    static inline RenderModule* current = nullptr;
+
+    std::unique_ptr<RenderBackend> backend;
+    std::vector<Camera*> cameras;
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> transparent;
+    UiDrawList uiList;
+    std::optional<PendingShot> pendingShot;
+    std::vector<uint8_t> shotPixels;
+};
+
+}  // namespace engine

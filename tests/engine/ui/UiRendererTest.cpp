@@ -1,0 +1,179 @@
+#include "engine/ui/UiRenderer.h"
+
+#include "engine/render/HeadlessRender.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+class UiRendererTest : public test::HeadlessRender {
+protected:
+    void SetUp() override {
+        HeadlessRender::SetUp();
+        canvasGo = GameObject::Create("Canvas");
+        canvasGo->AddComponent<Canvas>();
+        canvasGo->AddComponent<CanvasScaler>()->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+    }
+    Image* MakeImage(Rect pixels) {
+        GameObject* go = GameObject::Create("Image", canvasGo);
+        go->AddComponent<RectTransform>()->SetRect(pixels.Min(), pixels.Size());
+        return go->AddComponent<Image>();
+    }
+    const UiDrawList& Build() {
+        list.Clear();
+        renderer.BuildOverlay(list, Screen::width, Screen::height);
+        return list;
+    }
+    /// Area covered by the triangles of the list, in square pixels.
+    float Area() const {
+        float area = 0;
+        for (std::size_t i = 0; i < list.indices.size(); i += 3) {
+            const auto& a = list.vertices[list.indices[i]];
+            const auto& b = list.vertices[list.indices[i + 1]];
+            const auto& c = list.vertices[list.indices[i + 2]];
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+        }
+        return area;
+    }
+    GameObject* canvasGo = nullptr;
+    UiRenderer renderer;
+    UiDrawList list;
+};
+
+TEST_F(UiRendererTest, FilledImagesCoverTheirFillAmount) {
+    Image* img = MakeImage({100, 100, 200, 100});
+    img->type = Image::Type::Filled;
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        bool clockwise;
+        float amount;
+    };
+    const Case cases[] = {
+        {Image::FillMethod::Horizontal, 0, true, 0.25f}, {Image::FillMethod::Horizontal, 1, true, 0.6f},
+        {Image::FillMethod::Vertical, 0, true, 0.5f},    {Image::FillMethod::Vertical, 1, true, 0.1f},
+        {Image::FillMethod::Radial360, 0, true, 0.125f}, {Image::FillMethod::Radial360, 1, false, 0.3f},
+        {Image::FillMethod::Radial360, 2, true, 0.5f},   {Image::FillMethod::Radial360, 3, true, 0.8f},
+        {Image::FillMethod::Radial360, 0, true, 1.0f},   {Image::FillMethod::Horizontal, 0, true, 0.0f},
+    };
+    for (const Case& c : cases) {
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->fillClockwise = c.clockwise;
+        img->fillAmount = c.amount;
+        Build();
+        const float full = 200.0f * 100.0f;
+        if (c.method == Image::FillMethod::Radial360 && c.amount > 0 && c.amount < 1) {
+            // The fill sweeps an angle, so its area is not proportional to the amount; see the square case.
+            EXPECT_GT(Area(), 0.0f);
+            EXPECT_LT(Area(), full);
+        } else {
+            EXPECT_NEAR(Area(), full * c.amount, 1.0f) << static_cast<int>(c.method) << " " << c.amount;
+        }
+        EXPECT_EQ(list.elementCount, c.amount > 0 ? 1 : 0);
+    }
+    // Horizontal from the right keeps the right end.
+    img->fillMethod = Image::FillMethod::Horizontal;
+    img->fillOrigin = 1;
+    img->fillAmount = 0.5f;
+    Build();
+    for (const auto& v : list.vertices) EXPECT_GE(v.x, 200.0f - 1e-3f);
+}
+
+TEST_F(UiRendererTest, RadialFillOfASquareSweepsExactAngles) {
+    Image* img = MakeImage({0, 0, 100, 100});
+    img->type = Image::Type::Filled;
+    img->fillMethod = Image::FillMethod::Radial360;
+    for (float amount : {0.125f, 0.25f, 0.375f, 0.5f, 0.75f, 0.875f}) {
+        img->fillAmount = amount;
+        Build();
+        // Each eighth of a turn from a square's centre reaches a corner or an edge middle: an eighth of its area.
+        EXPECT_NEAR(Area(), 10000.0f * amount, 1.0f) << amount;
+    }
+    // Between those the edge of the fill lies along the swept angle: 0.9 clockwise from the bottom ends
+    // at -54 degrees, on the bottom edge 50 tan(36) right of the centre.
+    img->fillAmount = 0.9f;
+    Build();
+    bool found = false;
+    for (const auto& v : list.vertices)
+        found = found || (std::fabs(v.x - (50.0f + 50.0f * std::tan(36.0f * Mathf::DEG2RAD))) < 0.01f && std::fabs(v.y) < 0.01f);
+    EXPECT_TRUE(found);
+    // Clockwise from the bottom, a quarter covers the lower-left quadrant's triangles (x <= centre).
+    img->fillAmount = 0.25f;
+    img->fillOrigin = 0;
+    img->fillClockwise = true;
+    Build();
+    for (const auto& v : list.vertices) EXPECT_LE(v.x, 50.0f + 1e-3f);
+}
+
+TEST_F(UiRendererTest, GroupsFadeAndHideAndSlicedImagesMakeNineQuads) {
+    Texture2D tex(30, 30);
+    auto sprite = Sprite::Create(&tex);
+    sprite->border = {10, 10, 10, 10};
+    Image* img = MakeImage({0, 0, 300, 90});
+    img->sprite = sprite.get();
+    img->type = Image::Type::Sliced;
+    img->color = {1, 1, 1, 0.5f};
+    auto* group = canvasGo->AddComponent<CanvasGroup>();
+    group->alpha = 0.5f;
+    Build();
+    EXPECT_EQ(list.indices.size(), 9u * 6u);
+    EXPECT_NEAR(Area(), 300.0f * 90.0f, 1.0f);
+    EXPECT_EQ(list.vertices[0].a, 64) << "image alpha 0.5 x group alpha 0.5";
+    ASSERT_EQ(list.batches.size(), 1u);
+    EXPECT_EQ(list.batches[0].texture, &tex);
+
+    GameObject* inner = GameObject::Create("Inner", &img->GetGameObject());
+    inner->AddComponent<Image>();
+    auto* own = inner->AddComponent<CanvasGroup>();
+    own->ignoreParentGroups = true;
+    Build();
+    EXPECT_EQ(list.elementCount, 2);
+    EXPECT_EQ(list.vertices.back().a, 255) << "ignoreParentGroups starts afresh";
+
+    group->alpha = 0.0f;
+    Build();
+    EXPECT_EQ(list.elementCount, 1) << "only the element that ignores the faded group draws";
+    img->GetGameObject().SetActive(false);
+    Build();
+    EXPECT_EQ(list.elementCount, 0);
+}
+
+TEST_F(UiRendererTest, CanvasesDrawBySortingOrderAndTextAndImagesBatchByTexture) {
+    GameObject* second = GameObject::Create("Second");
+    second->AddComponent<Canvas>()->sortingOrder = -1;
+    GameObject* back = GameObject::Create("Back", second);
+    back->AddComponent<RectTransform>()->SetRect({0, 0}, {10, 10});
+    back->AddComponent<Image>()->color = Color::Red();
+    MakeImage({0, 0, 10, 10})->color = Color::Green();
+    GameObject* label = GameObject::Create("Label", canvasGo);
+    label->AddComponent<RectTransform>()->SetRect({0, 0}, {400, 100});
+    auto* text = label->AddComponent<Text>();
+    text->text = "Hi";
+    text->fontSize = 40;
+    MakeImage({0, 0, 10, 10});
+    Build();
+    EXPECT_EQ(list.elementCount, 4);
+    EXPECT_EQ(list.vertices[0].r, 255) << "the canvas with the lower sorting order draws first";
+    EXPECT_EQ(list.vertices[4].g, 255);
+    // white, white, atlas, white: three batches.
+    ASSERT_EQ(list.batches.size(), 3u);
+    EXPECT_EQ(list.batches[0].indexCount, 12u);
+    EXPECT_EQ(list.batches[1].indexCount, 12u);
+    RunFrames(1);
+    EXPECT_EQ(Stats().uiElements, 4);
+    EXPECT_EQ(Stats().uiDrawCalls, 3);
+}
+
+}  // namespace
+}  // namespace engine
