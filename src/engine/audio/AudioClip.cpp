@@ -1,0 +1,150 @@
+#include "engine/audio/AudioClip.h"
+
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/WavFile.h"
+#include "engine/core/Log.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace engine {
+namespace {
+
+bool DecodeOgg(const uint8_t* bytes, std::size_t size, WavFile::Data& out, std::string& error) {
+    if (size > static_cast<std::size_t>(INT32_MAX)) {
+        error = "file too large";
+        return false;
+    }
+    int channels = 0, rate = 0;
+    short* samples = nullptr;
+    int frames = stb_vorbis_decode_memory(bytes, static_cast<int>(size), &channels, &rate, &samples);
+    if (frames < 0 || !samples) {
+        std::free(samples);
+        error = "not a valid Ogg Vorbis stream";
+        return false;
+    }
+    if (channels < 1 || channels > 2) {
+        std::free(samples);
+        error = "unsupported channel count " + std::to_string(channels) + " (mono or stereo only)";
+        return false;
+    }
+    out.channels = channels;
+    out.frequency = rate;
+    out.samples.assign(samples, samples + static_cast<std::size_t>(frames) * channels);
+    std::free(samples);
+    return true;
+}
+
+}  // namespace
+
+AudioClip::~AudioClip() { AudioModule::ClipDestroyed(*this); }
+
+bool AudioClip::Init(std::vector<int16_t> samples, int channelCount, int sampleRate) {
+    if (channelCount < 1 || channelCount > 2 || sampleRate <= 0) return false;
+    channels = channelCount;
+    frequency = sampleRate;
+    frames = static_cast<int>(samples.size() / static_cast<std::size_t>(channelCount));
+    samples.resize(static_cast<std::size_t>(frames) * channelCount);
+    pcm = std::move(samples);
+    ++version;
+    return true;
+}
+
+std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        Log::Error("Sound file {0} could not be read: {1}", path.string(), ec.message());
+        return nullptr;
+    }
+    if (size > MAX_FILE_BYTES) {
+        Log::Error("Sound file {0} is too large ({1} bytes)", path.string(), size);
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+        Log::Error("Sound file {0} could not be read", path.string());
+        return nullptr;
+    }
+    return LoadMemory(bytes.data(), bytes.size(), path.stem().string());
+}
+
+std::unique_ptr<AudioClip> AudioClip::LoadMemory(const uint8_t* bytes, std::size_t size, const std::string& name) {
+    WavFile::Data data;
+    std::string error;
+    bool ok = false;
+    if (bytes && size >= 4 && std::memcmp(bytes, "OggS", 4) == 0) {
+        ok = DecodeOgg(bytes, size, data, error);
+    } else if (bytes && size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0) {
+        ok = WavFile::Decode(bytes, size, data, error);
+    } else {
+        error = "neither WAV nor Ogg Vorbis";
+    }
+    auto clip = std::make_unique<AudioClip>();
+    if (ok && !clip->Init(std::move(data.samples), data.channels, data.frequency)) {
+        ok = false;
+        error = "unsupported format";
+    }
+    if (!ok) {
+        Log::Error("Sound {0} could not be decoded: {1}", name, error);
+        return nullptr;
+    }
+    clip->SetName(name);
+    return clip;
+}
+
+std::unique_ptr<AudioClip> AudioClip::Create(const std::string& name, int lengthSamples, int channels, int frequency) {
+    if (lengthSamples < 0 || channels < 1 || channels > 2 || frequency <= 0) {
+        Log::Error("AudioClip {0}: impossible format ({1} frames, {2} channels, {3} Hz)", name, lengthSamples, channels,
+                   frequency);
+        return nullptr;
+    }
+    auto clip = std::make_unique<AudioClip>();
+    clip->Init(std::vector<int16_t>(static_cast<std::size_t>(lengthSamples) * channels, 0), channels, frequency);
+    clip->SetName(name);
+    return clip;
+}
+
+bool AudioClip::SetData(const float* data, std::size_t count, int offsetSamples) {
+    if (!data || offsetSamples < 0) return false;
+    const std::size_t start = static_cast<std::size_t>(offsetSamples) * channels;
+    if (start > pcm.size() || count > pcm.size() - start) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        float v = data[i];
+        v = v != v ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+        pcm[start + i] = static_cast<int16_t>(std::lround(v * 32767.0f));
+    }
+    ++version;
+    return true;
+}
+
+bool AudioClip::GetData(float* data, std::size_t count, int offsetSamples) const {
+    if (!data || offsetSamples < 0) return false;
+    const std::size_t start = static_cast<std::size_t>(offsetSamples) * channels;
+    if (start > pcm.size() || count > pcm.size() - start) return false;
+    for (std::size_t i = 0; i < count; ++i) data[i] = static_cast<float>(pcm[start + i]) / 32767.0f;
+    return true;
+}
+
+const std::vector<int16_t>& AudioClip::MonoPcm() const {
+    if (channels == 1) return pcm;
+    if (monoVersion != version) {
+        mono.resize(static_cast<std::size_t>(frames));
+        for (int i = 0; i < frames; ++i)
+            mono[i] = static_cast<int16_t>((static_cast<int>(pcm[2 * i]) + static_cast<int>(pcm[2 * i + 1])) / 2);
+        monoVersion = version;
+    }
+    return mono;
+}
+
+SKYSTILT_REGISTER_TYPE(AudioClip)
+
+}  // namespace engine

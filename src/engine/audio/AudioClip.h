@@ -1,0 +1,65 @@
+#pragma once
+// Decoded sound: 16-bit PCM, mono or stereo, at the clip's own sample rate. Loaded from WAV or
+// Ogg Vorbis, or made in code (Create + SetData). Sources that play in 3D use the mono downmix,
+// because OpenAL pans and attenuates mono buffers only.
+#include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip final : public Object {
+    SKYSTILT_OBJECT(AudioClip)
+public:
+    AudioClip() = default;
+    ~AudioClip() override;
+
+    /// Loads a .wav or .ogg file (by content, not extension); nullptr with an error line when it fails.
+    static std::unique_ptr<AudioClip> LoadFile(const std::filesystem::path& path);
+    /// Decodes a WAV or Ogg Vorbis image; nullptr with an error line naming `name` when it fails.
+    static std::unique_ptr<AudioClip> LoadMemory(const uint8_t* bytes, std::size_t size, const std::string& name);
+    /// A silent clip of `lengthSamples` frames to fill with SetData; nullptr when the format is impossible.
+    static std::unique_ptr<AudioClip> Create(const std::string& name, int lengthSamples, int channels, int frequency);
+
+    /// Writes interleaved float samples in [-1, 1] from frame `offsetSamples`; false when it does not fit.
+    bool SetData(const float* data, std::size_t count, int offsetSamples = 0);
+    /// Reads interleaved float samples from frame `offsetSamples`; false when out of range.
+    bool GetData(float* data, std::size_t count, int offsetSamples = 0) const;
+
+    int Channels() const { return channels; }
+    int Frequency() const { return frequency; }
+    /// Length in frames (samples per channel).
+    int Samples() const { return frames; }
+    /// Length in seconds.
+    float Length() const { return frequency > 0 ? static_cast<float>(frames) / static_cast<float>(frequency) : 0.0f; }
+
+    /// Interleaved 16-bit samples.
+    const std::vector<int16_t>& Pcm() const { return pcm; }
+    /// The samples downmixed to one channel (the same data for a mono clip).
+    const std::vector<int16_t>& MonoPcm() const;
+    /// Increases whenever the samples change, so backends know to re-upload.
+    uint64_t Version() const { return version; }
+
+    static void Reflect(Reflector<AudioClip>&) {}
+
+    static constexpr std::size_t MAX_FILE_BYTES = 64u * 1024u * 1024u;
+
+private:
+    bool Init(std::vector<int16_t> samples, int channelCount, int sampleRate);
+
+    std::vector<int16_t> pcm;
+    mutable std::vector<int16_t> mono;
+    mutable uint64_t monoVersion = 0;
+    int channels = 0;
+    int frequency = 0;
+    int frames = 0;
+    uint64_t version = 1;
+};
+
+}  // namespace engine
