@@ -1,0 +1,21 @@
+#include "game/sdk/GdprManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Preferences.h"
+
+bool GdprManager::gdprConsent() { return engine::Preferences::GetInt(CONSENT_KEY, 0) == 1; }
+
+void GdprManager::SaveGDPRConsent(bool consent) {
+    engine::Preferences::SetInt(CONSENT_KEY, consent ? 1 : 0);
+    engine::Preferences::Save();
+}
+
+void GdprManager::init() { Initialization(); }
+
+void GdprManager::Initialization() {
+    if (!showConsentPopup) {
+        engine::Log::Warning("Consent popup is not available; consent was not asked");
+        return;
+    }
+    showConsentPopup();
+}
