@@ -12,6 +12,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LogFile.h"
+#include "game/flow/GameBoot.h"
+#include "game/flow/GameManager.h"
 
 namespace app {
 namespace {
@@ -66,7 +68,14 @@ int GameApp::Run() {
     if (!cl.headless) {
         engine::Log::Warning("No window backend yet; running headless");
     }
-    report.startupMs = MsSince(start);
+    // Every run is headless for now, so the game boots on the headless engine either way.
+    GameBoot::Options bootOptions;
+    bootOptions.headless = true;
+    GameBoot boot(engine, bootOptions);
+    if (!boot.Start()) {
+        engine::LogFile::Close();
+        return 2;
+    }
 
     const double limit = cl.maxSeconds > 0.0 ? cl.maxSeconds : 0.0;
     while (!engine::Application::IsQuitRequested()) {
@@ -74,12 +83,15 @@ int GameApp::Run() {
         auto frameStart = Clock::now();
         engine.Step(settings.headlessFrameTime);
         report.frameCpuMs.push_back(MsSince(frameStart));
+        // Start-up ends when the game first reaches its main menu.
+        if (report.startupMs < 0.0 && GameManager::LastStateName() == "MainMenu") report.startupMs = MsSince(start);
         if (limit <= 0.0 && engine::Time::unscaledTime >= 600.0) {
             engine::Log::Info("Headless run stopped after 600 simulated seconds");
             break;
         }
     }
     engine.phaseObserver = nullptr;
+    report.state = GameManager::LastStateName();
     if (!cl.reportFile.empty()) report.Write(cl.reportFile);
     engine::Log::Info("Skystilt stopped after {0} frames", engine::Time::frameCount);
     engine::LogFile::Close();

@@ -1,0 +1,59 @@
+#pragma once
+// Starts the game on an engine: plugs in the engine modules (physics world, input, audio, rendering), reads
+// the project settings, initialises the asset store with the content folder, runs the SDK's start-up hook,
+// makes scenes load from the content, and loads the loading scene.
+//
+//     engine::Engine engine(settings);
+//     GameBoot boot(engine, GameBoot::Options{});
+//     if (!boot.Start()) ...;
+//     while (...) engine.Step(dt);
+//
+// The modules belong to the boot. Destroying the boot while its engine is still running tears the scenes
+// down first, so nothing outlives the modules it uses.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+class AudioModule;
+class Engine;
+class InputModule;
+class PhysicsWorld;
+class RenderModule;
+}  // namespace engine
+
+class GameBoot {
+public:
+    static constexpr const char* LOADING_SCENE = "LoadingScene";
+    static constexpr const char* PROJECT_SETTINGS_KEY = "ProjectSettings";
+
+    struct Options {
+        /// No window and no sound: the null render and audio backends.
+        bool headless = true;
+        /// The content folder; empty: DataFolder::ContentPath().
+        std::filesystem::path contentRoot;
+        std::string firstScene = LOADING_SCENE;
+    };
+
+    GameBoot(engine::Engine& engine, Options options);
+    ~GameBoot();
+    GameBoot(const GameBoot&) = delete;
+    GameBoot& operator=(const GameBoot&) = delete;
+
+    /// Boots once; false (logged) when the content catalogue can't be read. The first scene loads in the
+    /// engine's next async phase.
+    bool Start();
+
+    engine::PhysicsWorld* Physics() const { return physics.get(); }
+
+private:
+    void Teardown();
+
+    engine::Engine* host;
+    Options options;
+    bool started = false;
+    std::unique_ptr<engine::PhysicsWorld> physics;
+    std::unique_ptr<engine::InputModule> input;
+    std::unique_ptr<engine::AudioModule> audio;
+    std::unique_ptr<engine::RenderModule> render;
+};

@@ -1,0 +1,56 @@
+#include "game/flow/SaveData.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIo.h"
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+SaveData::SaveData(const char* name) : fileName(name) {}
+
+const std::string& SaveData::SavePath() {
+    // Resolved lazily: the live records are built at static initialisation, before the data
+    // folder can be chosen, and tests move the folder between cases.
+    std::uint64_t generation = engine::DataFolder::Generation();
+    if (savePath.empty() || generation != pathGeneration) {
+        savePath = engine::DataFolder::File(fileName).string();
+        pathGeneration = generation;
+    }
+    return savePath;
+}
+
+void SaveData::Save() {
+    const std::string path = SavePath();
+    try {
+        std::string text = ToJsonText();
+        if (!engine::FileIo::WriteAtomic(path, text)) throw std::runtime_error("the file could not be written");
+    } catch (const std::exception& e) {
+        engine::Log::Error("Couldn't save file to {0}! Exception: {1}", path, e.what());
+    }
+}
+
+void SaveData::Load() {
+    const std::string path = SavePath();
+    if (!engine::FileIo::Exists(path)) return;
+    std::optional<std::string> text;
+    try {
+        text = engine::FileIo::ReadText(path);
+        if (!text) throw std::runtime_error("the file could not be read");
+        ApplyDataString(*text);
+    } catch (const std::exception& e) {
+        engine::Log::Error("The save file in {0} was invalid! Exception: {1}", path, e.what());
+        if (text) KeepBackup(*text);
+        Reset();
+    }
+}
+
+void SaveData::KeepBackup(const std::string& text) {
+    const std::string backup = SavePath() + ".bak";
+    if (engine::FileIo::WriteAtomic(backup, text)) {
+        engine::Log::Warning("Kept a copy of {0} as {1}", SavePath(), backup);
+    } else {
+        engine::Log::Error("Couldn't keep a copy of {0} as {1}", SavePath(), backup);
+    }
+}

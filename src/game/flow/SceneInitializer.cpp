@@ -1,0 +1,51 @@
+#include "game/flow/SceneInitializer.h"
+
+#include "engine/core/Application.h"
+#include "engine/platform/NativeBridge.h"
+#include "engine/seq/SequenceRunner.h"
+#include "game/assets/AssetManager.h"
+#include "game/flow/Save.h"
+#include "game/levels/LevelManager.h"
+#include "game/sdk/Tribbon.h"
+#include "game/ui/ScreenFade.h"
+
+#include <optional>
+
+void SceneInitializer::Awake() {
+    Save::gameData.Load();
+    Save::settingsData.Load();
+    engine::Application::targetFrameRate = TARGET_FRAME_RATE;
+    isLowEndDevice = IsLowEndDevice();
+    // The engine has no anti-aliasing setting yet; ANTI_ALIASING (off) is what the game asks for.
+    engine::StartSequence(*this, Initialize());
+}
+
+bool SceneInitializer::IsLowEndDevice() {
+    std::optional<int> api = engine::NativeBridge::GetStaticInt("android.os.Build$VERSION", "SDK_INT");
+    return api.has_value() && *api < LOW_END_API_LEVEL;
+}
+
+engine::Sequence SceneInitializer::Initialize() {
+    if (!remotesLoaded) {
+        if (!Tribbon::initialized) {
+            engine::WaitUntil sdkReady{[] { return Tribbon::initialized; }};
+            co_await std::move(sdkReady);
+        }
+        remotesLoaded = true;
+    }
+    co_await engine::NextFrame{};
+    Initialized();
+}
+
+void SceneInitializer::Initialized() {
+    if (ScreenFade* fade = ScreenFade::instance.Get()) fade->SetFade(1.0f);
+    if (LevelManager* levels = LevelManager::instance.Get()) levels->ParseJsonLevels();
+    if (AssetManager* assets = AssetManager::instance.Get())
+        assets->Initialize();
+    else
+        engine::Log::Error("The game scene has no asset manager; the level can't be spawned");
+}
+
+void SceneInitializer::Reflect(engine::Reflector<SceneInitializer>& r) { r.Base<engine::Component>(); }
+
+SKYSTILT_REGISTER_TYPE(SceneInitializer)

@@ -1,0 +1,31 @@
+#pragma once
+// Prepares every new game scene: loads the save files, sets the frame rate, waits (in the first game scene of
+// the process only) for the SDK, and one frame later covers the picture, parses the level catalogue and
+// starts the asset manager.
+#include "engine/core/Component.h"
+#include "engine/seq/Sequence.h"
+
+class SceneInitializer : public engine::Component {
+    SKYSTILT_OBJECT(SceneInitializer)
+public:
+    static constexpr int TARGET_FRAME_RATE = 60;
+    static constexpr int ANTI_ALIASING = 0;
+    /// Android API levels below this are low-end devices.
+    static constexpr int LOW_END_API_LEVEL = 28;
+
+    static inline bool isLowEndDevice = true;
+    /// The first game scene has seen the SDK initialised; true for the rest of the process.
+    static inline bool remotesLoaded = false;
+
+    void Awake() override;
+
+    /// The platform reports an Android API level below 28.
+    static bool IsLowEndDevice();
+    /// Cover opaque, level catalogue, asset manager.
+    void Initialized();
+
+    static void Reflect(engine::Reflector<SceneInitializer>& r);
+
+private:
+    engine::Sequence Initialize();
+};

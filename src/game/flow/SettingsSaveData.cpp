@@ -1,0 +1,41 @@
+#include "game/flow/SettingsSaveData.h"
+
+#include "engine/platform/Preferences.h"
+#include "game/flow/Save.h"
+#include "game/haptics/Vibration.h"
+
+#include <stdexcept>
+
+void SettingsSaveData::Reflect(engine::Reflector<SettingsSaveData>& r) {
+    r.Field("soundEnabled", &SettingsSaveData::soundEnabled);
+    r.Field("musicEnabled", &SettingsSaveData::musicEnabled);
+    r.Field("vibrationsEnabled", &SettingsSaveData::vibrationsEnabled);
+    r.Field("nextDisablePremiumTime", &SettingsSaveData::nextDisablePremiumTime);
+}
+
+SettingsSaveData::SettingsSaveData() : SaveData("Settings.json") {}
+
+void SettingsSaveData::Load() {
+    SaveData::Load();
+    const SettingsSaveData& live = ::Save::settingsData;
+    if (applySoundSwitches) applySoundSwitches(live.soundEnabled, live.musicEnabled);
+    Vibration::enabled = live.vibrationsEnabled;
+}
+
+void SettingsSaveData::Reset() {
+    engine::Preferences::DeleteAll();
+    engine::Preferences::Save();
+    ::Save::settingsData = SettingsSaveData();
+    ::Save::settingsData.Save();
+}
+
+void SettingsSaveData::ApplyDataString(const std::string& dataString) {
+    engine::Json doc;
+    if (dataString.find_first_not_of(" \t\r\n") != std::string::npos) doc = engine::Json::parse(dataString);
+    if (!doc.is_object()) throw std::runtime_error("Unable to read settingsSaveData json");
+    SettingsSaveData record;
+    engine::RecordJson::Read(doc, record, "Settings.json");
+    ::Save::settingsData = std::move(record);
+}
+
+std::string SettingsSaveData::ToJsonText() const { return engine::RecordJson::Write(*this).dump(); }

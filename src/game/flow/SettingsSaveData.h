@@ -1,0 +1,31 @@
+#pragma once
+// The player's settings record, kept in "Settings.json".
+#include <functional>
+#include <string>
+
+#include "engine/core/Reflect.h"
+#include "game/flow/SaveData.h"
+
+class SettingsSaveData : public SaveData {
+public:
+    SettingsSaveData();
+
+    /// Loads, then applies the loaded switches to the sound manager and the vibration service.
+    void Load() override;
+    /// Also clears every stored preference (including the consent flag).
+    void Reset() override;
+    void ApplyDataString(const std::string& dataString) override;
+
+    /// Set by the sound manager while it exists: switches its sound and music volumes.
+    static inline std::function<void(bool soundEnabled, bool musicEnabled)> applySoundSwitches;
+
+    bool soundEnabled = true;
+    bool musicEnabled = true;
+    bool vibrationsEnabled = false;
+    int nextDisablePremiumTime = 0;
+
+    static void Reflect(engine::Reflector<SettingsSaveData>& r);
+
+protected:
+    std::string ToJsonText() const override;
+};

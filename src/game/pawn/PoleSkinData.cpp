@@ -1,0 +1,5 @@
+#include "game/pawn/PoleSkinData.h"
+
+void PoleSkinData::Reflect(engine::Reflector<PoleSkinData>& r) { r.Base<engine::DataAsset>(); }
+
+SKYSTILT_REGISTER_TYPE(PoleSkinData)

@@ -1,0 +1,359 @@
+#include "game/flow/Save.h"
+
+#include "TestSupport.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIo.h"
+#include "engine/platform/Preferences.h"
+#include "game/haptics/Vibration.h"
+#include "game/sdk/Tribbon.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Log;
+using LogCapture = engine::test::CapturedLog;
+
+constexpr const char* DEFAULT_PROGRESS =
+    R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":0,"gemCount":0,"keyCount":0,)"
+    R"("previousFinisherSequence":"","jackpotFinishBlocks":[]})";
+constexpr const char* DEFAULT_SETTINGS =
+    R"({"soundEnabled":true,"musicEnabled":true,"vibrationsEnabled":false,"nextDisablePremiumTime":0})";
+
+std::string ReadFile(const std::filesystem::path& path) {
+    auto text = engine::FileIo::ReadText(path);
+    return text ? *text : std::string("<missing>");
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Each case starts from fresh live records in an empty data folder.
+class SaveFilesTest : public engine::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Save::gameData = GameSaveData();
+        Save::settingsData = SettingsSaveData();
+        GameSaveData::finisherSequenceOf = nullptr;
+        SettingsSaveData::applySoundSwitches = nullptr;
+        Tribbon::remoteConfig = RemoteGameConfig();
+    }
+    void TearDown() override {
+        Save::gameData = GameSaveData();
+        Save::settingsData = SettingsSaveData();
+        GameSaveData::finisherSequenceOf = nullptr;
+        SettingsSaveData::applySoundSwitches = nullptr;
+        EngineFixture::TearDown();
+    }
+
+    std::filesystem::path File(const char* name) const { return DataPath() / name; }
+    std::filesystem::path Progress() const { return File("SaveData.json"); }
+    std::filesystem::path Settings() const { return File("Settings.json"); }
+};
+
+TEST_F(SaveFilesTest, FirstLaunchWritesDefaultProgressButNoSettings) {
+    LogCapture log;
+    Save::gameData.Load();
+    Save::settingsData.Load();
+
+    EXPECT_EQ(ReadFile(Progress()), DEFAULT_PROGRESS);
+    EXPECT_FALSE(std::filesystem::exists(Settings()));
+    EXPECT_FALSE(std::filesystem::exists(File("SaveData.json.bak")));
+    EXPECT_EQ(Save::gameData.saveVersion, "1.0.1");
+    EXPECT_EQ(Save::gameData.SavePath(), Progress().string());
+    EXPECT_EQ(log.Count(Log::Level::Error) + log.Count(Log::Level::Warning), 0u) << log.Dump();
+}
+
+TEST_F(SaveFilesTest, OlderOrUnversionedFilesLoadAsTheyAreAndAreRewritten) {
+    struct Case {
+        const char* file;
+        int level, gems, keys;
+        const char* finisher;
+        std::size_t jackpots;
+    };
+    const std::vector<Case> cases = {
+        {R"({"saveVersion":"1.0.0","showedRateUs":true,"currentLevel":7,"gemCount":1234,"keyCount":2,)"
+         R"("previousFinisherSequence":"20;J0;E","jackpotFinishBlocks":[{"jackpotIndex":0,)"
+         R"("jackpotPartStates":[true,false,true]}]})",
+         7, 1234, 2, "20;J0;E", 1},
+        {"{}", 0, 0, 0, "", 0},
+        {R"({"currentLevel":3,"gemCount":50})", 3, 50, 0, "", 0},
+        {R"({"saveVersion":"","currentLevel":2,"unknownMember":true})", 2, 0, 0, "", 0},
+        {R"({"saveVersion":"0.9","keyCount":1})", 0, 0, 1, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Save::gameData = GameSaveData();
+        WriteFile(Progress(), c.file);
+        LogCapture log;
+
+        Save::gameData.Load();
+
+        const GameSaveData& d = Save::gameData;
+        EXPECT_EQ(d.currentLevel, c.level);
+        EXPECT_EQ(d.gemCount, c.gems);
+        EXPECT_EQ(d.keyCount, c.keys);
+        EXPECT_EQ(d.previousFinisherSequence, c.finisher);
+        ASSERT_EQ(d.jackpotFinishBlocks.size(), c.jackpots);
+        EXPECT_EQ(log.Count(Log::Level::Error), 0u) << log.Dump();
+
+        engine::Json written = engine::Json::parse(ReadFile(Progress()));
+        EXPECT_EQ(written["saveVersion"], "1.0.1");
+        EXPECT_EQ(written["currentLevel"], c.level);
+        EXPECT_EQ(written["gemCount"], c.gems);
+        EXPECT_EQ(written.size(), 7u);  // exactly the record's members; unknown ones are dropped
+    }
+    EXPECT_EQ(Save::gameData.jackpotFinishBlocks.size(), 0u);
+}
+
+TEST_F(SaveFilesTest, JackpotStatesRoundTripInMemberOrder) {
+    Save::gameData.jackpotFinishBlocks = {{0, {true, false}}, {0, {false, false, true}}};
+    Save::gameData.currentLevel = 12;
+    Save::gameData.Save();
+    EXPECT_EQ(ReadFile(Progress()),
+              R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":12,"gemCount":0,"keyCount":0,)"
+              R"("previousFinisherSequence":"","jackpotFinishBlocks":[{"jackpotIndex":0,"jackpotPartStates":)"
+              R"([true,false]},{"jackpotIndex":0,"jackpotPartStates":[false,false,true]}]})");
+
+    Save::gameData = GameSaveData();
+    Save::gameData.Load();
+    ASSERT_EQ(Save::gameData.jackpotFinishBlocks.size(), 2u);
+    EXPECT_EQ(Save::gameData.jackpotFinishBlocks[1].jackpotPartStates, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(Save::gameData.currentLevel, 12);
+}
+
+TEST_F(SaveFilesTest, BrokenProgressIsReportedKeptAsBackupAndReset) {
+    struct Case {
+        const char* file;
+        const char* reason;  // expected in the error line
+    };
+    const std::vector<Case> cases = {
+        {R"({"currentLevel":5,"gemCount":)", "parse_error"},
+        {"not json at all", "parse_error"},
+        {"null", "Unable to read gameSaveData json"},
+        {"[1,2,3]", "Unable to read gameSaveData json"},
+        {"", "Unable to read gameSaveData json"},
+        {"  \n", "Unable to read gameSaveData json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Save::gameData = GameSaveData();
+        Save::gameData.currentLevel = 42;  // values in memory are replaced by the reset
+        std::filesystem::remove(File("SaveData.json.bak"));
+        WriteFile(Progress(), c.file);
+        LogCapture log;
+
+        Save::gameData.Load();
+
+        EXPECT_TRUE(log.Has(Log::Level::Error, "The save file in " + Progress().string() + " was invalid! Exception: "))
+            << log.Dump();
+        EXPECT_TRUE(log.Has(Log::Level::Error, c.reason)) << log.Dump();
+        EXPECT_EQ(Save::gameData.currentLevel, 0);
+        EXPECT_EQ(ReadFile(Progress()), DEFAULT_PROGRESS);
+        EXPECT_EQ(ReadFile(File("SaveData.json.bak")), c.file);
+    }
+}
+
+TEST_F(SaveFilesTest, UnparsableVersionKeepsProgressAndTheOriginalFile) {
+    for (const char* version : {"1.x.0", "1..0", "v2", "1.0.99999999999"}) {
+        SCOPED_TRACE(version);
+        Save::gameData = GameSaveData();
+        const std::string original =
+            std::string(R"({"saveVersion":")") + version + R"(","currentLevel":9,"gemCount":300,"keyCount":1})";
+        WriteFile(Progress(), original);
+        LogCapture log;
+
+        Save::gameData.Load();
+
+        EXPECT_TRUE(log.Has(Log::Level::Error, "Invalid Save Version, cannot parse")) << log.Dump();
+        EXPECT_FALSE(log.Has(Log::Level::Error, "was invalid")) << log.Dump();
+        EXPECT_EQ(Save::gameData.currentLevel, 9);
+        EXPECT_EQ(Save::gameData.gemCount, 300);
+        EXPECT_EQ(ReadFile(File("SaveData.json.bak")), original);
+        engine::Json written = engine::Json::parse(ReadFile(Progress()));
+        EXPECT_EQ(written["saveVersion"], "1.0.1");
+        EXPECT_EQ(written["currentLevel"], 9);
+        EXPECT_EQ(written["gemCount"], 300);
+    }
+}
+
+TEST_F(SaveFilesTest, CurrentVersionIsNotRewrittenOnLoad) {
+    const std::string file =
+        R"({"saveVersion":"1.0.1","currentLevel":4,"gemCount":10,"keyCount":0,"previousFinisherSequence":"x"})";
+    WriteFile(Progress(), file);
+    Save::gameData.Load();
+    EXPECT_EQ(Save::gameData.currentLevel, 4);
+    EXPECT_EQ(ReadFile(Progress()), file);  // untouched: nothing to convert
+}
+
+TEST_F(SaveFilesTest, FailedWriteLeavesThePreviousFileWhole) {
+    Save::gameData.currentLevel = 3;
+    Save::gameData.Save();
+    const std::string before = ReadFile(Progress());
+
+    // A folder where the temporary file must go makes the write fail part-way.
+    std::filesystem::create_directory(engine::FileIo::TempPathFor(Progress()));
+    Save::gameData.currentLevel = 4;
+    {
+        LogCapture log;
+        Save::gameData.Save();
+        EXPECT_TRUE(log.Has(Log::Level::Error, "Couldn't save file to " + Progress().string() + "! Exception: "))
+            << log.Dump();
+    }
+    EXPECT_EQ(ReadFile(Progress()), before);
+    EXPECT_EQ(Save::gameData.currentLevel, 4);  // the record in memory is unchanged
+
+    std::filesystem::remove(engine::FileIo::TempPathFor(Progress()));
+    Save::gameData.Save();
+    EXPECT_NE(ReadFile(Progress()).find(R"("currentLevel":4)"), std::string::npos);
+}
+
+TEST_F(SaveFilesTest, LeftoverFromAnInterruptedWriteIsIgnored) {
+    Save::gameData.currentLevel = 6;
+    Save::gameData.Save();
+    WriteFile(engine::FileIo::TempPathFor(Progress()), R"({"saveVersion":"1.0.1","currentLe)");
+
+    Save::gameData = GameSaveData();
+    LogCapture log;
+    Save::gameData.Load();
+    EXPECT_EQ(Save::gameData.currentLevel, 6);
+    EXPECT_EQ(log.Count(Log::Level::Error), 0u) << log.Dump();
+
+    Save::gameData.AdvanceLevel();
+    EXPECT_NE(ReadFile(Progress()).find(R"("currentLevel":7)"), std::string::npos);
+}
+
+TEST_F(SaveFilesTest, LevelStepsRememberTheFinisherSequenceOfTheLevelLeft) {
+    std::vector<int> asked;
+    GameSaveData::finisherSequenceOf = [&asked](int levelIndex) {
+        asked.push_back(levelIndex);
+        return "F" + std::to_string(levelIndex);
+    };
+    struct Case {
+        bool advance;
+        int from, to;
+        const char* previous;
+    };
+    const std::vector<Case> cases = {
+        {false, 0, 0, ""},   {false, 1, 0, ""},  {false, 2, 1, "F0"},
+        {false, 5, 4, "F3"}, {true, 0, 1, "F0"}, {true, 4, 5, "F4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.advance ? "advance from " : "reduce from ") + std::to_string(c.from));
+        Save::gameData.currentLevel = c.from;
+        Save::gameData.previousFinisherSequence = "stale";
+        if (c.advance)
+            Save::gameData.AdvanceLevel();
+        else
+            Save::gameData.ReduceLevel();
+        EXPECT_EQ(Save::gameData.currentLevel, c.to);
+        EXPECT_EQ(Save::gameData.previousFinisherSequence, c.previous);
+        engine::Json written = engine::Json::parse(ReadFile(Progress()));
+        EXPECT_EQ(written["currentLevel"], c.to);
+        EXPECT_EQ(written["previousFinisherSequence"], c.previous);
+    }
+    // Reducing below level 2 needs no catalogue answer.
+    EXPECT_EQ(asked, (std::vector<int>{0, 3, 0, 4}));
+}
+
+TEST_F(SaveFilesTest, RateUsFollowsTheRemoteThreshold) {
+    GameSaveData& d = Save::gameData;
+    d.currentLevel = 0;
+    EXPECT_FALSE(d.CanShowRateUs());
+    d.currentLevel = 1;
+    EXPECT_TRUE(d.CanShowRateUs());
+    d.currentLevel = 30;
+    EXPECT_TRUE(d.CanShowRateUs());
+    d.showedRateUs = true;
+    EXPECT_FALSE(d.CanShowRateUs());
+    d.showedRateUs = false;
+    Tribbon::remoteConfig.rateUsAfterLevel = 31;
+    EXPECT_FALSE(d.CanShowRateUs());
+}
+
+TEST_F(SaveFilesTest, SettingsLoadAppliesTheLoadedSwitches) {
+    WriteFile(Settings(),
+              R"({"soundEnabled":false,"musicEnabled":true,"vibrationsEnabled":true,"nextDisablePremiumTime":77})");
+    std::vector<std::string> calls;
+    SettingsSaveData::applySoundSwitches = [&calls](bool sound, bool music) {
+        calls.push_back(std::string("sound ") + (sound ? "on" : "off") + ", music " + (music ? "on" : "off") +
+                        ", vibration " + (Vibration::enabled ? "on" : "off"));
+    };
+    Vibration::enabled = false;
+
+    Save::settingsData.Load();
+
+    // The sound switches go first, then the vibration switch.
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound off, music on, vibration off"}));
+    EXPECT_TRUE(Vibration::enabled);
+    EXPECT_EQ(Save::settingsData.nextDisablePremiumTime, 77);
+
+    // Without a settings file the switches of the record in memory are applied.
+    std::filesystem::remove(Settings());
+    Save::settingsData = SettingsSaveData();
+    calls.clear();
+    SettingsSaveData::applySoundSwitches = nullptr;  // no sound manager in the scene
+    Save::settingsData.Load();
+    EXPECT_FALSE(Vibration::enabled);
+    EXPECT_FALSE(std::filesystem::exists(Settings()));
+    Vibration::enabled = true;
+}
+
+TEST_F(SaveFilesTest, SettingsChangesAndResetWriteTheFile) {
+    Save::settingsData.musicEnabled = false;
+    Save::settingsData.Save();
+    EXPECT_EQ(ReadFile(Settings()),
+              R"({"soundEnabled":true,"musicEnabled":false,"vibrationsEnabled":false,"nextDisablePremiumTime":0})");
+
+    engine::Preferences::SetInt("GDPRConsent", 1);
+    engine::Preferences::Save();
+    Save::settingsData.Reset();
+    EXPECT_FALSE(engine::Preferences::HasKey("GDPRConsent"));
+    engine::Preferences::Load();  // what is on disk agrees
+    EXPECT_FALSE(engine::Preferences::HasKey("GDPRConsent"));
+    EXPECT_TRUE(Save::settingsData.musicEnabled);
+    EXPECT_EQ(ReadFile(Settings()), DEFAULT_SETTINGS);
+}
+
+TEST_F(SaveFilesTest, BrokenSettingsAreReset) {
+    for (const char* file : {"null", "{\"soundEnabled\":"}) {
+        SCOPED_TRACE(file);
+        WriteFile(Settings(), file);
+        Save::settingsData.soundEnabled = false;
+        LogCapture log;
+        Save::settingsData.Load();
+        EXPECT_TRUE(log.Has(Log::Level::Error, "The save file in " + Settings().string() + " was invalid!"));
+        EXPECT_EQ(std::string(file) == "null", log.Has(Log::Level::Error, "Unable to read settingsSaveData json"));
+        EXPECT_TRUE(Save::settingsData.soundEnabled);
+        EXPECT_EQ(ReadFile(Settings()), DEFAULT_SETTINGS);
+    }
+}
+
+TEST_F(SaveFilesTest, ProgressResetWritesDefaults) {
+    Save::gameData.currentLevel = 8;
+    Save::gameData.gemCount = 99;
+    Save::gameData.Save();
+    Save::gameData.Reset();
+    EXPECT_EQ(Save::gameData.currentLevel, 0);
+    EXPECT_EQ(ReadFile(Progress()), DEFAULT_PROGRESS);
+}
+
+TEST_F(SaveFilesTest, RecordsFollowTheDataFolder) {
+    Save::gameData.Save();
+    const std::filesystem::path other = DataPath() / "other";
+    engine::DataFolder::SetPath(other);
+    Save::gameData.currentLevel = 2;
+    Save::gameData.Save();
+    EXPECT_TRUE(std::filesystem::exists(other / "SaveData.json"));
+    EXPECT_EQ(Save::gameData.SavePath(), (other / "SaveData.json").string());
+    EXPECT_EQ(ReadFile(Progress()).find(R"("currentLevel":2)"), std::string::npos);
+}
+
+}  // namespace
