@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "BuildInfo.h"
+#include "engine/assets/ContentValidator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -12,6 +14,10 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/LogFile.h"
+#include "engine/render/FramePacer.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Window.h"
 #include "game/flow/GameBoot.h"
 #include "game/flow/GameManager.h"
 
@@ -36,7 +42,17 @@ bool GameApp::PrepareFolders() {
 
 int GameApp::RunValidateContent() {
     engine::Log::Info("Validating content in {0}", engine::DataFolder::ContentPath().string());
-    return 0;
+    engine::Application::headless = true;
+    engine::Engine::Settings settings;
+    settings.headless = true;
+    engine::Engine engine(settings);
+    const int problems = engine::ContentValidator::Run(engine::DataFolder::ContentPath());
+    if (problems == 0) {
+        engine::Log::Info("Content is valid");
+        return 0;
+    }
+    engine::Log::Error("Content has {0} problem(s)", problems);
+    return 1;
 }
 
 int GameApp::Run() {
@@ -51,9 +67,21 @@ int GameApp::Run() {
         return rc;
     }
 
-    engine::Application::headless = true;
+    // The window comes first: the GL backend the boot creates needs its context.
+    std::unique_ptr<engine::Window> window;
+    if (!cl.headless) {
+        window = std::make_unique<engine::Window>();
+        engine::Window::Settings ws;
+        ws.fullscreen = cl.fullscreen;
+        if (!window->Open(ws)) {
+            engine::Log::Warning("No window could be opened; running headless");
+            window.reset();
+        }
+    }
+    const bool headless = window == nullptr;
+    engine::Application::headless = headless;
     engine::Engine::Settings settings;
-    settings.headless = true;
+    settings.headless = headless;
     engine::Engine engine(settings);
     engine::Random::Shared().InitState(cl.seed);
 
@@ -65,27 +93,34 @@ int GameApp::Run() {
             report.fixedStepUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - fixedStart).count());
     };
 
-    if (!cl.headless) {
-        engine::Log::Warning("No window backend yet; running headless");
-    }
-    // Every run is headless for now, so the game boots on the headless engine either way.
     GameBoot::Options bootOptions;
-    bootOptions.headless = true;
-    GameBoot boot(engine, bootOptions);
-    if (!boot.Start()) {
+    bootOptions.headless = headless;
+    auto boot = std::make_unique<GameBoot>(engine, bootOptions);
+    if (!boot->Start()) {
         engine::LogFile::Close();
         return 2;
     }
 
     const double limit = cl.maxSeconds > 0.0 ? cl.maxSeconds : 0.0;
+    bool screenshotTaken = !cl.screenshotTime.has_value();
+    engine::FramePacer pacer;
     while (!engine::Application::IsQuitRequested()) {
         if (limit > 0.0 && engine::Time::unscaledTime >= limit) break;
+        const float dt = headless ? settings.headlessFrameTime : pacer.WaitForNextFrame();
         auto frameStart = Clock::now();
-        engine.Step(settings.headlessFrameTime);
+        if (!screenshotTaken && engine::Time::unscaledTime >= *cl.screenshotTime) {
+            screenshotTaken = true;
+            if (engine::RenderModule* r = boot->Render(); r && boot->HasGl())
+                r->RequestScreenshot(cl.screenshotFile, engine::Screen::width, engine::Screen::height);
+            else
+                engine::Log::Warning("--screenshot needs the window; no screenshot written");
+        }
+        engine.Step(dt);
         report.frameCpuMs.push_back(MsSince(frameStart));
+        if (window) window->SwapBuffers();
         // Start-up ends when the game first reaches its main menu.
         if (report.startupMs < 0.0 && GameManager::LastStateName() == "MainMenu") report.startupMs = MsSince(start);
-        if (limit <= 0.0 && engine::Time::unscaledTime >= 600.0) {
+        if (headless && limit <= 0.0 && engine::Time::unscaledTime >= 600.0) {
             engine::Log::Info("Headless run stopped after 600 simulated seconds");
             break;
         }
@@ -94,6 +129,9 @@ int GameApp::Run() {
     report.state = GameManager::LastStateName();
     if (!cl.reportFile.empty()) report.Write(cl.reportFile);
     engine::Log::Info("Skystilt stopped after {0} frames", engine::Time::frameCount);
+    // The boot's render module owns GL objects, so it goes before the window and its context.
+    boot.reset();
+    window.reset();
     engine::LogFile::Close();
     return 0;
 }

@@ -7,9 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputModule.h"
+#include "engine/input/SdlInputBackend.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/render/GlBackend.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/RenderModule.h"
 #include "game/sdk/TribbonConfig.h"
@@ -57,11 +59,22 @@ bool GameBoot::Start() {
 
     physics = std::make_unique<engine::PhysicsWorld>(physicsSettings);
     input = std::make_unique<engine::InputModule>();
+    if (!options.headless) input->AddBackend(std::make_unique<engine::SdlInputBackend>());
     engine::AudioModule::Settings audioSettings;
     audioSettings.output = options.headless ? engine::AudioModule::Output::Null : engine::AudioModule::Output::Auto;
     audio = std::make_unique<engine::AudioModule>(audioSettings);
-    // The GL backend needs the window, which the windowed app brings; until then every run draws with the null one.
-    render = std::make_unique<engine::RenderModule>(std::make_unique<engine::NullBackend>());
+    std::unique_ptr<engine::RenderBackend> backend;
+    if (!options.headless) {
+        auto gl = std::make_unique<engine::GlBackend>();
+        if (gl->Initialize()) {
+            backend = std::move(gl);
+            hasGl = true;
+        } else {
+            engine::Log::Error("OpenGL renderer could not start; drawing nothing");
+        }
+    }
+    if (!backend) backend = std::make_unique<engine::NullBackend>();
+    render = std::make_unique<engine::RenderModule>(std::move(backend));
     host->AddModule(input.get());
     host->AddModule(physics.get());
     host->AddModule(audio.get());

@@ -28,7 +28,8 @@ public:
     static constexpr const char* PROJECT_SETTINGS_KEY = "ProjectSettings";
 
     struct Options {
-        /// No window and no sound: the null render and audio backends.
+        /// No window and no sound: the null render and audio backends. Otherwise the caller has opened
+        /// the window, so the GL backend and SDL input can start on its context.
         bool headless = true;
         /// The content folder; empty: DataFolder::ContentPath().
         std::filesystem::path contentRoot;
@@ -45,6 +46,11 @@ public:
     bool Start();
 
     engine::PhysicsWorld* Physics() const { return physics.get(); }
+    /// Input backends (scripted or recorded input) are added here.
+    engine::InputModule* Input() const { return input.get(); }
+    engine::RenderModule* Render() const { return render.get(); }
+    /// True when the game draws with OpenGL (false headless or when no GL context could be made).
+    bool HasGl() const { return hasGl; }
 
 private:
     void Teardown();
@@ -52,6 +58,7 @@ private:
     engine::Engine* host;
     Options options;
     bool started = false;
+    bool hasGl = false;
     std::unique_ptr<engine::PhysicsWorld> physics;
     std::unique_ptr<engine::InputModule> input;
     std::unique_ptr<engine::AudioModule> audio;
