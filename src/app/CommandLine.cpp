@@ -78,6 +78,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             (a == "--levels" ? cl.levels : cl.seed) = v;
+            if (a == "--seed") cl.seedGiven = true;
         } else if (a == "--max-seconds") {
             if (!need(i, 1)) return std::nullopt;
             if (!ToDouble(args[++i], cl.maxSeconds)) {

@@ -20,6 +20,7 @@ struct CommandLine {
     std::string configFile;
     int levels = 0;
     int seed = 0;
+    bool seedGiven = false;
     /// Simulated seconds after which the run stops (0: no limit).
     double maxSeconds = 0.0;
     std::optional<double> screenshotTime;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "BuildInfo.h"
 #include "engine/assets/ContentValidator.h"
@@ -12,7 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/ScriptedInputBackend.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIo.h"
 #include "engine/platform/LogFile.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/RenderModule.h"
@@ -25,6 +30,7 @@ namespace app {
 namespace {
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+constexpr const char* SAVE_FILE = "SaveData.json";
 }  // namespace
 
 bool GameApp::PrepareFolders() {
@@ -37,6 +43,38 @@ bool GameApp::PrepareFolders() {
         engine::DataFolder::SetContentPath(cl.contentDir);
     }
     engine::LogFile::Open();
+    return true;
+}
+
+bool GameApp::PrepareReplay() {
+    if (cl.inputFile.empty()) return true;
+    std::optional<std::string> text = engine::FileIo::ReadText(cl.inputFile);
+    if (!text) {
+        engine::Log::Error("Input file {0} could not be read", cl.inputFile);
+        return false;
+    }
+    try {
+        replayScript = engine::Json::parse(*text);
+    } catch (const engine::Json::exception& e) {
+        engine::Log::Error("Input file {0} is not valid JSON: {1}", cl.inputFile, e.what());
+        return false;
+    }
+    if (!replayScript.is_object()) return true;
+    if (!cl.seedGiven && replayScript.contains("seed") && replayScript["seed"].is_number_integer()) {
+        cl.seed = replayScript["seed"].get<int>();
+        report.seed = cl.seed;
+    }
+    const auto save = replayScript.find("save");
+    if (save == replayScript.end() || !save->is_object()) return true;
+    // The recorded starting save replaces the one on disk only in a folder the caller chose for it, so a
+    // replay never overwrites a player's progress.
+    if (cl.dataDir.empty()) {
+        engine::Log::Warning("Replaying {0} on the current save; give --data-dir to replay on the recorded one",
+                             cl.inputFile);
+        return true;
+    }
+    if (!engine::FileIo::WriteAtomic(engine::DataFolder::File(SAVE_FILE), save->dump(2)))
+        engine::Log::Error("Replay: the recorded save could not be written; replaying on the current one");
     return true;
 }
 
@@ -79,6 +117,28 @@ int GameApp::Run() {
         }
     }
     const bool headless = window == nullptr;
+    if (!PrepareReplay()) {
+        engine::LogFile::Close();
+        return 2;
+    }
+    std::unique_ptr<engine::InputRecorder> recorder;
+    if (!cl.recordFile.empty()) {
+        recorder = std::make_unique<engine::InputRecorder>();
+        engine::Json header = engine::Json::object();
+        header["seed"] = cl.seed;
+        header["appVersion"] = engine::build::APP_VERSION;
+        header["contentVersion"] = engine::build::CONTENT_VERSION;
+        engine::Json save = nullptr;
+        if (auto text = engine::FileIo::ReadText(engine::DataFolder::File(SAVE_FILE))) {
+            try {
+                save = engine::Json::parse(*text);
+            } catch (const engine::Json::exception&) {
+                save = nullptr;  // the game resets a broken save; the replay starts from that reset too
+            }
+        }
+        header["save"] = save;
+        recorder->SetHeader(std::move(header));
+    }
     engine::Application::headless = headless;
     engine::Engine::Settings settings;
     settings.headless = headless;
@@ -100,6 +160,14 @@ int GameApp::Run() {
         engine::LogFile::Close();
         return 2;
     }
+    if (!cl.inputFile.empty()) {
+        auto script = std::make_unique<engine::ScriptedInputBackend>();
+        if (!script->Load(replayScript, cl.inputFile)) {
+            engine::LogFile::Close();
+            return 2;
+        }
+        boot->Input()->AddBackend(std::move(script));
+    }
 
     const double limit = cl.maxSeconds > 0.0 ? cl.maxSeconds : 0.0;
     bool screenshotTaken = !cl.screenshotTime.has_value();
@@ -115,7 +183,9 @@ int GameApp::Run() {
             else
                 engine::Log::Warning("--screenshot needs the window; no screenshot written");
         }
+        const long long stepsBeforeInput = engine::Time::fixedStepCount;
         engine.Step(dt);
+        if (recorder) recorder->Capture(stepsBeforeInput);
         report.frameCpuMs.push_back(MsSince(frameStart));
         if (window) window->SwapBuffers();
         // Start-up ends when the game first reaches its main menu.
@@ -126,6 +196,8 @@ int GameApp::Run() {
         }
     }
     engine.phaseObserver = nullptr;
+    if (recorder && recorder->Save(cl.recordFile))
+        engine::Log::Info("Recorded {0} input events to {1}", recorder->EventCount(), cl.recordFile);
     report.state = GameManager::LastStateName();
     if (!cl.reportFile.empty()) report.Write(cl.reportFile);
     engine::Log::Info("Skystilt stopped after {0} frames", engine::Time::frameCount);

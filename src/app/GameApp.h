@@ -2,6 +2,7 @@
 // Sets up the engine and its modules for a windowed or headless run and drives the frame loop.
 #include "app/CommandLine.h"
 #include "app/RunReport.h"
+#include "engine/core/Reflect.h"
 
 namespace app {
 
@@ -14,7 +15,10 @@ public:
 private:
     int RunValidateContent();
     bool PrepareFolders();
+    /// Reads the --input script; a recording also brings its seed and starting save. False on a bad file.
+    bool PrepareReplay();
 
+    engine::Json replayScript;
     CommandLine cl;
     RunReport report;
 };

@@ -10,16 +10,18 @@
 
 namespace engine {
 
-void InputRecorder::Capture() {
+void InputRecorder::Capture(long long stepsBeforeInput) {
+    if (stepsBeforeInput >= 0) stepClock = true;
     const bool held = Input::GetMouseButton(0);
     const Vector2 p{Input::mousePosition.x / static_cast<float>(std::max(1, Screen::width)),
                     Input::mousePosition.y / static_cast<float>(std::max(1, Screen::height))};
     auto event = [&](const char* type) {
         Json e = Json::object();
         e["frame"] = Time::frameCount;
+        if (stepsBeforeInput >= 0) e["step"] = stepsBeforeInput;
         e["type"] = type;
-        e["x"] = std::round(p.x * 10000.0f) / 10000.0f;
-        e["y"] = std::round(p.y * 10000.0f) / 10000.0f;
+        e["x"] = std::round(static_cast<double>(p.x) * 10000.0) / 10000.0;
+        e["y"] = std::round(static_cast<double>(p.y) * 10000.0) / 10000.0;
         events.push_back(std::move(e));
         last = p;
     };
@@ -44,6 +46,7 @@ void InputRecorder::Capture() {
             if (isDown ? !Input::GetKeyDown(key) : !Input::GetKeyUp(key)) continue;
             Json e = Json::object();
             e["frame"] = Time::frameCount;
+            if (stepsBeforeInput >= 0) e["step"] = stepsBeforeInput;
             e["type"] = isDown ? "keydown" : "keyup";
             e["key"] = name;
             events.push_back(std::move(e));
@@ -52,7 +55,8 @@ void InputRecorder::Capture() {
 }
 
 Json InputRecorder::ToJson() const {
-    Json doc = Json::object();
+    Json doc = header.is_object() ? header : Json::object();
+    if (stepClock) doc["clock"] = "step";
     doc["events"] = events;
     return doc;
 }

@@ -43,6 +43,7 @@ bool ScriptedInputBackend::Load(const Json& doc, const std::string& what) {
         Log::Error("Input script {0}: expected {{\"events\": [...]}}", what);
         return false;
     }
+    const bool stepClock = doc.is_object() && doc.value("clock", std::string()) == "step";
     std::size_t index = 0, skipped = 0;
     for (const Json& j : *list) {
         ++index;
@@ -55,8 +56,10 @@ bool ScriptedInputBackend::Load(const Json& doc, const std::string& what) {
             bad("not an object");
             continue;
         }
-        if (j.contains("frame") && j["frame"].is_number_integer()) e.frame = j["frame"].get<long long>();
-        else if (j.contains("step") && j["step"].is_number_integer()) e.step = j["step"].get<long long>();
+        const bool hasFrame = j.contains("frame") && j["frame"].is_number_integer();
+        const bool hasStep = j.contains("step") && j["step"].is_number_integer();
+        if (hasStep && (stepClock || !hasFrame)) e.step = j["step"].get<long long>();
+        else if (hasFrame) e.frame = j["frame"].get<long long>();
         if ((e.frame < 0 && e.step < 0)) {
             bad("needs a non-negative integer \"frame\" or \"step\"");
             continue;

@@ -8,7 +8,8 @@
 // Positions are fractions of the screen, origin at the lower left (missing ones keep the last position).
 // An event keyed by "frame" N applies in the input phase of frame N (Time::frameCount == N); one keyed by
 // "step" S applies in the first input phase after S fixed steps have run, so step S + 1 sees it.
-// "finger" (default 0) selects one of several virtual fingers.
+// "finger" (default 0) selects one of several virtual fingers. With {"clock": "step"} at the top (what
+// InputRecorder writes), events that carry both keys replay by "step".
 #include <filesystem>
 #include <string>
 #include <vector>

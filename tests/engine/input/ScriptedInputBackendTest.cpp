@@ -159,5 +159,43 @@ TEST_F(ScriptedInputBackendTest, RecordingReplaysToTheSameFrames) {
     EXPECT_NEAR(probe->At(4).position.x, 0.3f * 540.0f, 0.1f);
 }
 
+/// The fixed step at which the pointer first reads as held.
+class FixedStepPointerProbe : public Component {
+public:
+    long long firstHeldStep = -1;
+    void FixedUpdate() override {
+        if (firstHeldStep < 0 && Input::GetMouseButton(0)) firstHeldStep = Time::fixedStepCount;
+    }
+};
+
+TEST_F(ScriptedInputBackendTest, StepClockRecordingReplaysAtAnyFrameRateOnTheSameFixedStep) {
+    script->PressAt(4, {0.5f, 0.5f});
+    auto* probe = GameObject::Create("Probe")->AddComponent<FixedStepPointerProbe>();
+    InputRecorder recorder;
+    recorder.SetHeader(Json{{"seed", 7}});
+    // Uneven frames, as a window gives them: several fixed steps in some frames, none in others.
+    for (float dt : {0.05f, 0.011f, 0.013f, 0.07f, 0.02f, 0.009f}) {
+        const long long stepsBefore = Time::fixedStepCount;
+        GetEngine().Step(dt);
+        recorder.Capture(stepsBefore);
+    }
+    const long long recordedStep = probe->firstHeldStep;
+    ASSERT_GT(recordedStep, 0);
+    const Json recorded = recorder.ToJson();
+    EXPECT_EQ(recorded["clock"], "step");
+    EXPECT_EQ(recorded["seed"], 7);
+
+    RestartEngine();
+    Input::Reset();
+    auto replay = std::make_unique<ScriptedInputBackend>();
+    ASSERT_TRUE(replay->Load(recorded, "recorded"));
+    InputModule module(std::move(replay));
+    GetEngine().AddModule(&module);
+    auto* again = GameObject::Create("Probe")->AddComponent<FixedStepPointerProbe>();
+    RunFrames(20);  // the headless frame time
+    GetEngine().RemoveModule(&module);
+    EXPECT_EQ(again->firstHeldStep, recordedStep);
+}
+
 }  // namespace
 }  // namespace engine
