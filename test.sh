@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
+# -O0: under the sanitizers -O1 doubles the compile time for little gain in test run time.
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" \
   -DSKYSTILT_SANITIZE=ON -DSKYSTILT_TESTS=ON -DSKYSTILT_BENCH=OFF >/dev/null
 cmake --build build-tests --target skystilt skystilt_tests
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
