@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/detail/TypeChain.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -595,6 +596,16 @@ Object* DocumentReader::ResolveAsset(const Json& value) {
     if (!o) {
         Problem("asset " + Quoted(k) + " could not be loaded: " + problem);
         return nullptr;
+    }
+    if (const Json* sub = Member(value, "sub")) {
+        auto* mixer = dynamic_cast<AudioMixer*>(o);
+        if (!sub->is_string() || !mixer) {
+            Problem("\"sub\" names a group or snapshot of a mixer asset, and " + Quoted(k) + " is not one");
+            return nullptr;
+        }
+        Object* part = mixer->FindSubAsset(sub->get_ref<const std::string&>());
+        if (!part) Problem("mixer " + Quoted(k) + " has no group or snapshot " + Quoted(sub->get<std::string>()));
+        return part;
     }
     const Json* component = Member(value, "component");
     if (!component) return o;

@@ -9,7 +9,8 @@
 // and a scene document is {"objects": [ ...object trees... ]}. Rotations are Euler degrees (three
 // numbers) or a quaternion (four). References are {"ref": id} to an object, transform or
 // component of the same document, {"asset": "key"} (plus "component": "Type" to pick a component
-// of a prefab's root) to a loaded or loadable asset, or null. Members left out keep their defaults.
+// of a prefab's root, or "sub": "Name" for a group or snapshot of a mixer) to a loaded or loadable
+// asset, or null. Members left out keep their defaults.
 //
 // A prefab instance inside a document is
 //

@@ -77,28 +77,31 @@ std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path
     return LoadMemory(bytes.data(), bytes.size(), path.stem().string());
 }
 
-std::unique_ptr<AudioClip> AudioClip::LoadMemory(const uint8_t* bytes, std::size_t size, const std::string& name) {
-    WavFile::Data data;
-    std::string error;
-    bool ok = false;
-    if (bytes && size >= 4 && std::memcmp(bytes, "OggS", 4) == 0) {
-        ok = DecodeOgg(bytes, size, data, error);
-    } else if (bytes && size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0) {
-        ok = WavFile::Decode(bytes, size, data, error);
-    } else {
-        error = "neither WAV nor Ogg Vorbis";
-    }
+bool AudioClip::Decode(const uint8_t* bytes, std::size_t size, WavFile::Data& out, std::string& error) {
+    if (bytes && size >= 4 && std::memcmp(bytes, "OggS", 4) == 0) return DecodeOgg(bytes, size, out, error);
+    if (bytes && size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0) return WavFile::Decode(bytes, size, out, error);
+    error = "neither WAV nor Ogg Vorbis";
+    return false;
+}
+
+std::unique_ptr<AudioClip> AudioClip::FromData(WavFile::Data data, const std::string& name) {
     auto clip = std::make_unique<AudioClip>();
-    if (ok && !clip->Init(std::move(data.samples), data.channels, data.frequency)) {
-        ok = false;
-        error = "unsupported format";
-    }
-    if (!ok) {
-        Log::Error("Sound {0} could not be decoded: {1}", name, error);
+    if (!clip->Init(std::move(data.samples), data.channels, data.frequency)) {
+        Log::Error("Sound {0} could not be decoded: unsupported format", name);
         return nullptr;
     }
     clip->SetName(name);
     return clip;
+}
+
+std::unique_ptr<AudioClip> AudioClip::LoadMemory(const uint8_t* bytes, std::size_t size, const std::string& name) {
+    WavFile::Data data;
+    std::string error;
+    if (!Decode(bytes, size, data, error)) {
+        Log::Error("Sound {0} could not be decoded: {1}", name, error);
+        return nullptr;
+    }
+    return FromData(std::move(data), name);
 }
 
 std::unique_ptr<AudioClip> AudioClip::Create(const std::string& name, int lengthSamples, int channels, int frequency) {

@@ -2,6 +2,7 @@
 // Decoded sound: 16-bit PCM, mono or stereo, at the clip's own sample rate. Loaded from WAV or
 // Ogg Vorbis, or made in code (Create + SetData). Sources that play in 3D use the mono downmix,
 // because OpenAL pans and attenuates mono buffers only.
+#include "engine/audio/WavFile.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 
@@ -24,6 +25,11 @@ public:
     static std::unique_ptr<AudioClip> LoadFile(const std::filesystem::path& path);
     /// Decodes a WAV or Ogg Vorbis image; nullptr with an error line naming `name` when it fails.
     static std::unique_ptr<AudioClip> LoadMemory(const uint8_t* bytes, std::size_t size, const std::string& name);
+    /// Decodes a WAV or Ogg Vorbis image without making a clip (safe off the main thread); false with a
+    /// one-line reason in `error`.
+    static bool Decode(const uint8_t* bytes, std::size_t size, WavFile::Data& out, std::string& error);
+    /// A clip holding decoded samples; nullptr with an error line naming `name` for an impossible format.
+    static std::unique_ptr<AudioClip> FromData(WavFile::Data data, const std::string& name);
     /// A silent clip of `lengthSamples` frames to fill with SetData; nullptr when the format is impossible.
     static std::unique_ptr<AudioClip> Create(const std::string& name, int lengthSamples, int channels, int frequency);
 

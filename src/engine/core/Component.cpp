@@ -32,11 +32,13 @@ void Component::SetEnabled(bool value) {
             if (!IsAlive() || destroying || !enabled || enableCalled || !gameObject->ActiveInHierarchy()) return;
         }
         enableCalled = true;
+        if (Engine* e = Engine::Current()) e->UpdateLive(this);
         OnEnable();
         if (!started && Engine::Current()) Engine::Current()->QueueStart(this);
     } else if (!value && enableCalled) {
         // Disabling a component keeps its sequences running; deactivating its object stops them.
         enableCalled = false;
+        if (Engine* e = Engine::Current()) e->UpdateLive(this);
         OnDisable();
     }
 }
@@ -44,5 +46,17 @@ void Component::SetEnabled(bool value) {
 void Component::Reflect(Reflector<Component>& r) { r.Field("enabled", &Component::enabled); }
 
 SKYSTILT_REGISTER_TYPE(Component)
+
+void Component::FixedUpdate() {
+    if (Engine* e = Engine::Current()) e->MarkHookUnused(this, Engine::FIXED_UPDATE_HOOK);
+}
+
+void Component::Update() {
+    if (Engine* e = Engine::Current()) e->MarkHookUnused(this, Engine::UPDATE_HOOK);
+}
+
+void Component::LateUpdate() {
+    if (Engine* e = Engine::Current()) e->MarkHookUnused(this, Engine::LATE_UPDATE_HOOK);
+}
 
 }  // namespace engine

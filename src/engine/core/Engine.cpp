@@ -1,5 +1,7 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/ScratchList.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -69,11 +71,12 @@ void LogCallbackException(const Component* c, const char* hook) {
 }  // namespace
 
 template <class Fn>
-void Engine::ForEachLive(const char* hook, Fn&& fn) {
+void Engine::ForEachLive(const char* hook, std::uint8_t hookBit, Fn&& fn) {
     // Components added during the pass sit past `count` and wait for the next frame; removed ones
     // are nulled in place, never erased, so indices stay valid.
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (unusedHooks[i] & (hookBit | NOT_LIVE)) continue;
         Component* c = components[i];
         if (!c || !c->enableCalled || !c->started) continue;
         try {
@@ -113,7 +116,7 @@ void Engine::Step(float realDeltaSeconds) {
         Time::deltaTime = fixedDt;
         RunPendingStarts();
         Mark(Phase::FixedUpdate);
-        ForEachLive("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        ForEachLive("FixedUpdate", FIXED_UPDATE_HOOK, [](Component* c) { c->FixedUpdate(); });
         Mark(Phase::Physics);
         for (EngineModule* m : modules) m->FixedStep(fixedDt);
         Mark(Phase::FixedSequences);
@@ -126,7 +129,7 @@ void Engine::Step(float realDeltaSeconds) {
     // 4. Update
     RunPendingStarts();
     Mark(Phase::Update);
-    ForEachLive("Update", [](Component* c) { c->Update(); });
+    ForEachLive("Update", UPDATE_HOOK, [](Component* c) { c->Update(); });
 
     // 5. Sequences waiting for the next frame or a time; timed destroys
     Mark(Phase::Sequences);
@@ -141,7 +144,7 @@ void Engine::Step(float realDeltaSeconds) {
 
     // 7. LateUpdate
     Mark(Phase::LateUpdate);
-    ForEachLive("LateUpdate", [](Component* c) { c->LateUpdate(); });
+    ForEachLive("LateUpdate", LATE_UPDATE_HOOK, [](Component* c) { c->LateUpdate(); });
 
     // 8. Render
     Mark(Phase::Render);
@@ -181,17 +184,29 @@ void Engine::RunFixedSteps(int count) {
 }
 
 void Engine::SendApplicationPause(bool paused) {
-    ForEachLive("OnApplicationPause", [paused](Component* c) { c->OnApplicationPause(paused); });
+    ForEachLive("OnApplicationPause", 0, [paused](Component* c) { c->OnApplicationPause(paused); });
 }
 
 void Engine::SendApplicationFocus(bool focused) {
-    ForEachLive("OnApplicationFocus", [focused](Component* c) { c->OnApplicationFocus(focused); });
+    ForEachLive("OnApplicationFocus", 0, [focused](Component* c) { c->OnApplicationFocus(focused); });
 }
 
 void Engine::RegisterComponent(Component* c) {
     if (c->updateIndex != SIZE_MAX) return;
     c->updateIndex = components.size();
     components.push_back(c);
+    unusedHooks.push_back(NOT_LIVE);
+    UpdateLive(c);
+}
+
+void Engine::UpdateLive(const Component* c) {
+    if (c->updateIndex >= components.size() || components[c->updateIndex] != c) return;
+    std::uint8_t& flags = unusedHooks[c->updateIndex];
+    flags = static_cast<std::uint8_t>((flags & ~NOT_LIVE) | (c->enableCalled && c->started ? 0 : NOT_LIVE));
+}
+
+void Engine::MarkHookUnused(const Component* c, std::uint8_t hook) {
+    if (c->updateIndex < components.size() && components[c->updateIndex] == c) unusedHooks[c->updateIndex] |= hook;
 }
 
 void Engine::UnregisterComponent(Component* c) {
@@ -222,6 +237,7 @@ void Engine::RunPendingStarts() {
         }
         c->inPendingStart = false;
         c->started = true;
+        UpdateLive(c);
         try {
             c->Start();
         } catch (...) {
@@ -294,6 +310,7 @@ void Engine::DestroyComponentNow(Component* c) {
     sequences.StopAll(*c);
     if (c->enableCalled) {
         c->enableCalled = false;
+        UpdateLive(c);
         c->OnDisable();
     }
     if (c->awoken) c->OnDestroy();
@@ -335,15 +352,19 @@ void Engine::DestroyGameObjectNow(GameObject* go, bool detach) {
     destroyChildren();
     // 3. Own components: OnDisable for any still enabled (destroyed from inside its deactivation),
     //    then OnDestroy. Callbacks may destroy siblings or add components: walk snapshots.
-    for (Component* c : go->ComponentSnapshot()) {
+    ScratchList<Component*> snapshot;
+    go->ComponentSnapshot(snapshot.list);
+    for (Component* c : snapshot.list) {
         if (!c->IsAlive() || c->destroying) continue;
         sequences.StopAll(*c);
         if (c->enableCalled) {
             c->enableCalled = false;
+            UpdateLive(c);
             c->OnDisable();
         }
     }
-    for (Component* c : go->ComponentSnapshot()) {
+    go->ComponentSnapshot(snapshot.list);
+    for (Component* c : snapshot.list) {
         if (!c->IsAlive() || c->destroying) continue;
         c->destroying = true;
         sequences.StopAll(*c);
@@ -357,6 +378,7 @@ void Engine::DestroyGameObjectNow(GameObject* go, bool detach) {
         if (!c) continue;
         c->destroying = true;
         c->enableCalled = false;
+        UpdateLive(c);
         sequences.StopAll(*c);
         UnregisterComponent(c);
         c->MarkDestroyed();
@@ -394,9 +416,11 @@ void Engine::CompactComponents() {
     for (std::size_t r = 0; r < components.size(); ++r) {
         if (!components[r]) continue;
         components[r]->updateIndex = w;
+        unusedHooks[w] = unusedHooks[r];
         components[w++] = components[r];
     }
     components.resize(w);
+    unusedHooks.resize(w);
     removedComponents = 0;
 }
 

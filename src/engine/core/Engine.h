@@ -2,6 +2,7 @@
 // The engine: owns the scenes, the sequence runner and the plugged-in modules, and runs the frame.
 // One engine exists at a time (Engine::Current()).
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,15 @@ private:
     friend class SceneManager;
 
     void RegisterComponent(Component* c);
+    /// Per-frame hooks a component's class leaves to the base (which reports them here once).
+    static constexpr std::uint8_t FIXED_UPDATE_HOOK = 1;
+    static constexpr std::uint8_t UPDATE_HOOK = 2;
+    static constexpr std::uint8_t LATE_UPDATE_HOOK = 4;
+    /// Not enabled or not started yet: no per-frame call reaches it.
+    static constexpr std::uint8_t NOT_LIVE = 8;
+    void MarkHookUnused(const Component* c, std::uint8_t hook);
+    /// Mirrors a component's enabled and started flags into the pass table.
+    void UpdateLive(const Component* c);
     void UnregisterComponent(Component* c);
     void QueueStart(Component* c);
     void RunPendingStarts();
@@ -103,7 +113,7 @@ private:
         if (phaseObserver) phaseObserver(p);
     }
     template <class Fn>
-    void ForEachLive(const char* hook, Fn&& fn);
+    void ForEachLive(const char* hook, std::uint8_t hookBit, Fn&& fn);
 
     static std::vector<Engine*>& LiveEngines();
     static inline Engine* current = nullptr;
@@ -113,6 +123,9 @@ private:
     SequenceRunner sequences;
     std::vector<EngineModule*> modules;
     std::vector<Component*> components;  // creation order; nullptr where removed
+    /// Beside `components`: the hooks each one does not implement and whether it is live, so passes skip
+    /// dormant components without touching them.
+    std::vector<std::uint8_t> unusedHooks;
     std::size_t removedComponents = 0;
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<Object>> destroyQueue;

@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/ScratchList.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -82,6 +84,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
         }
         if (c->IsAlive() && c->enabled && !c->enableCalled && activeInHierarchy) {
             c->enableCalled = true;
+            if (Engine* e = Engine::Current()) e->UpdateLive(c);
             c->OnEnable();
             if (Engine* e = Engine::Current()) e->QueueStart(c);
         }
@@ -104,25 +107,26 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (now) ActivateComponents();
     else DeactivateComponents();
     // A callback above may have changed this object again; children follow its current state.
-    std::vector<Transform*> kids = transform->children;
-    for (Transform* child : kids) {
+    ScratchList<Transform*> kids;
+    kids.list.assign(transform->children.begin(), transform->children.end());
+    for (Transform* child : kids.list) {
         if (child->IsAlive() && child->GetParent() == transform)
             child->GetGameObject().UpdateActiveInHierarchy(activeInHierarchy);
     }
 }
 
-std::vector<Component*> GameObject::ComponentSnapshot() const {
+void GameObject::ComponentSnapshot(std::vector<Component*>& out) const {
     // Callbacks may add or destroy components of this object; destroyed ones stay allocated until
     // the end of the frame, so walking a snapshot of raw pointers is safe where indexing is not.
-    std::vector<Component*> out;
-    out.reserve(components.size());
+    out.clear();
     for (const auto& c : components) out.push_back(c.get());
-    return out;
 }
 
 void GameObject::ActivateComponents() {
     Engine* e = Engine::Current();
-    for (Component* c : ComponentSnapshot()) {
+    ScratchList<Component*> snapshot;
+    ComponentSnapshot(snapshot.list);
+    for (Component* c : snapshot.list) {
         if (!activeInHierarchy || !IsAlive()) return;
         if (c == transform || !c->IsAlive() || c->destroyQueued || c->destroying) continue;
         if (!c->awoken) {
@@ -132,6 +136,7 @@ void GameObject::ActivateComponents() {
         if (!c->IsAlive() || c->destroying || !activeInHierarchy) continue;
         if (c->enabled && !c->enableCalled) {
             c->enableCalled = true;
+            if (e) e->UpdateLive(c);
             c->OnEnable();
             if (e && !c->started) e->QueueStart(c);
         }
@@ -140,11 +145,14 @@ void GameObject::ActivateComponents() {
 
 void GameObject::DeactivateComponents() {
     Engine* e = Engine::Current();
-    for (Component* c : ComponentSnapshot()) {
+    ScratchList<Component*> snapshot;
+    ComponentSnapshot(snapshot.list);
+    for (Component* c : snapshot.list) {
         if (!c->IsAlive()) continue;
         if (e) e->Sequences().StopAll(*c);
         if (c->enableCalled) {
             c->enableCalled = false;
+            if (e) e->UpdateLive(c);
             c->OnDisable();
         }
     }

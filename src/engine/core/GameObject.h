@@ -92,7 +92,7 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
     void ActivateComponents();
     void DeactivateComponents();
-    std::vector<Component*> ComponentSnapshot() const;
+    void ComponentSnapshot(std::vector<Component*>& out) const;
 
     Transform* transform = nullptr;  // also components[0]
     std::vector<std::unique_ptr<Component>> components;

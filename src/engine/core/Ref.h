@@ -12,7 +12,8 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {
-        if (object && object->IsAlive()) {
+        // Object's IsAlive, not a same-named member of T (ParticleSystem::IsAlive means "has particles").
+        if (object && static_cast<const Object*>(object)->IsAlive()) {
             index = object->HandleIndex();
             generation = object->HandleGeneration();
         }

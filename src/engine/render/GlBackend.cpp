@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/anim/ParticleBatch.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlShaderSources.h"
 #include "engine/render/GpuGarbage.h"
@@ -49,8 +50,11 @@ GlBackend::~GlBackend() {
     if (!ready) return;
     DrainGarbage();
     ReleaseOffscreen();
-    for (Program* p : {&lit, &unlit, &ui})
+    for (Program* p : {&lit, &unlit, &ui, &particle})
         if (p->id) gl.deleteProgram(p->id);
+    if (particleVertexArray) gl.deleteVertexArrays(1, &particleVertexArray);
+    if (particleVertexBuffer) gl.deleteBuffers(1, &particleVertexBuffer);
+    if (particleIndexBuffer) gl.deleteBuffers(1, &particleIndexBuffer);
     if (uiVertexArray) gl.deleteVertexArrays(1, &uiVertexArray);
     if (uiVertexBuffer) gl.deleteBuffers(1, &uiVertexBuffer);
     if (uiIndexBuffer) gl.deleteBuffers(1, &uiIndexBuffer);
@@ -108,6 +112,7 @@ bool GlBackend::BuildProgram(Program& p, const char* vertex, const char* fragmen
     p.fogParams = loc("uFogParams");
     p.screenSize = loc("uScreenSize");
     p.texture = loc("uTexture");
+    p.softDisc = loc("uSoftDisc");
 
     gl.useProgram(p.id);
     GLint count = 0;
@@ -147,8 +152,26 @@ bool GlBackend::Initialize() {
     Log::Info("OpenGL {0} on {1}", version ? version : "?", renderer ? renderer : "?");
     if (!BuildProgram(lit, GlShaderSources::MESH_VERTEX, GlShaderSources::MESH_FRAGMENT, "#define LIT\n", "lit") ||
         !BuildProgram(unlit, GlShaderSources::MESH_VERTEX, GlShaderSources::MESH_FRAGMENT, "", "unlit") ||
-        !BuildProgram(ui, GlShaderSources::UI_VERTEX, GlShaderSources::UI_FRAGMENT, "", "UI"))
+        !BuildProgram(ui, GlShaderSources::UI_VERTEX, GlShaderSources::UI_FRAGMENT, "", "UI") ||
+        !BuildProgram(particle, GlShaderSources::PARTICLE_VERTEX, GlShaderSources::PARTICLE_FRAGMENT, "", "particle"))
         return false;
+    gl.genVertexArrays(1, &particleVertexArray);
+    gl.genBuffers(1, &particleVertexBuffer);
+    gl.genBuffers(1, &particleIndexBuffer);
+    gl.bindVertexArray(particleVertexArray);
+    gl.bindBuffer(GL_ARRAY_BUFFER, particleVertexBuffer);
+    gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndexBuffer);
+    {
+        using V = ParticleBatch::Vertex;
+        const auto stride = static_cast<GLsizei>(sizeof(V));
+        gl.enableVertexAttribArray(0);
+        gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, x)));
+        gl.enableVertexAttribArray(1);
+        gl.vertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, u)));
+        gl.enableVertexAttribArray(2);
+        gl.vertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(V, color)));
+    }
+    gl.bindVertexArray(0);
     gl.genVertexArrays(1, &uiVertexArray);
     gl.genBuffers(1, &uiVertexBuffer);
     gl.genBuffers(1, &uiIndexBuffer);
@@ -426,6 +449,50 @@ void GlBackend::DoDrawUi(const UiDrawList& list, int width, int height) {
         gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                         reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
     }
+    gl.bindVertexArray(0);
+}
+
+void GlBackend::DoDrawParticles(const ParticleBatch& batch) {
+    if (!ready) return;
+    static const int MAIN_TEX = Shader::PropertyToID("_MainTex");
+    static const int ADDITIVE = Shader::PropertyToID("_Additive");
+    UseProgram(particle);
+    ApplyCamera(particle);
+    SetBlend(true);
+    gl.disable(GL_CULL_FACE);
+    gl.bindVertexArray(particleVertexArray);
+    gl.bindBuffer(GL_ARRAY_BUFFER, particleVertexBuffer);
+    gl.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.VertexCount() * sizeof(ParticleBatch::Vertex)),
+                  batch.Vertices(), GL_STREAM_DRAW);
+    const std::vector<uint32_t>& indices = batch.Indices();
+    if (indices.size() > particleIndicesUploaded) {
+        gl.bufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                      indices.data(), GL_STATIC_DRAW);
+        particleIndicesUploaded = indices.size();
+    }
+    bool additive = false;
+    for (const ParticleBatch::Range& r : batch.Ranges()) {
+        if (r.indexCount == 0) continue;
+        const auto* found = dynamic_cast<const Material*>(r.material.Get());
+        const Material& m = found ? *found : *Material::Default();
+        if (currentMaterial != &m) {
+            ApplyProperties(particle, m);
+            currentMaterial = &m;
+            const auto* tp = m.FindTexture(MAIN_TEX);
+            gl.uniform1i(particle.softDisc, tp && tp->texture.Get() ? 0 : 1);
+            Vector4 flag;
+            const bool wantsAdditive = m.TryGetVector(ADDITIVE, flag) && flag.x > 0.5f;
+            if (wantsAdditive != additive) {
+                additive = wantsAdditive;
+                if (additive) gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                else gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+        }
+        gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(uint32_t)));
+    }
+    if (additive) gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.enable(GL_CULL_FACE);
     gl.bindVertexArray(0);
 }
 

@@ -35,6 +35,7 @@ protected:
     void DoDrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model, uint32_t firstIndex,
                     uint32_t indexCount, bool transparent) override;
     void DoDrawUi(const UiDrawList& list, int width, int height) override;
+    void DoDrawParticles(const ParticleBatch& batch) override;
 
 private:
     struct PropertyUniform {
@@ -50,7 +51,7 @@ private:
         GLuint id = 0;
         GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, cameraForward = -1, lightDir = -1,
               lightColor = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1, ambientTrilight = -1,
-              fogMode = -1, fogColor = -1, fogParams = -1, screenSize = -1, texture = -1;
+              fogMode = -1, fogColor = -1, fogParams = -1, screenSize = -1, texture = -1, softDisc = -1;
         std::vector<PropertyUniform> properties;
         uint64_t cameraSerial = 0;
     };
@@ -71,7 +72,7 @@ private:
     /// Tells this backend's GL names from those of backends (contexts) before it.
     uint32_t contextId = 0;
     static inline uint32_t lastContextId = 0;
-    Program lit, unlit, ui;
+    Program lit, unlit, ui, particle;
     Program* current = nullptr;
     const Material* currentMaterial = nullptr;
     uint64_t cameraSerial = 0;
@@ -79,6 +80,9 @@ private:
     int frameWidth = 0, frameHeight = 0;
     int blend = -1;
     GLuint uiVertexArray = 0, uiVertexBuffer = 0, uiIndexBuffer = 0;
+    GLuint particleVertexArray = 0, particleVertexBuffer = 0, particleIndexBuffer = 0;
+    /// Indices in particleIndexBuffer: the quad pattern only grows, so it is uploaded when it does.
+    std::size_t particleIndicesUploaded = 0;
     GLuint offscreenFramebuffer = 0, offscreenColor = 0, offscreenDepth = 0;
     int offscreenWidth = 0, offscreenHeight = 0;
     bool offscreenActive = false;

@@ -97,6 +97,57 @@ void main() {
 }
 )";
 
+    // Particle billboards, already in world space. Without a texture (uSoftDisc) each quad is drawn as
+    // a soft round dot rather than a square.
+    static constexpr const char* PARTICLE_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec4 _MainTex_ST;
+out vec2 vUv;
+out vec2 vQuad;
+out vec4 vColor;
+out vec3 vWorldPos;
+void main() {
+    vQuad = aUv;
+    vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
+    vColor = aColor;
+    vWorldPos = aPosition;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+    static constexpr const char* PARTICLE_FRAGMENT = R"(
+in vec2 vUv;
+in vec2 vQuad;
+in vec4 vColor;
+in vec3 vWorldPos;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform int uSoftDisc;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(_MainTex, vUv) * _Color * vColor;
+    if (uSoftDisc != 0) {
+        float r = length(vQuad * 2.0 - 1.0);
+        c.a *= 1.0 - smoothstep(0.55, 1.0, r);
+    }
+    if (c.a <= 0.002) discard;
+    float depth = max(dot(vWorldPos - uCameraPos, uCameraForward), 0.0);
+    float visibility = 1.0;
+    if (uFogMode == 1) visibility = clamp((uFogParams.y - depth) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    else if (uFogMode == 2) visibility = exp(-uFogParams.z * depth);
+    else if (uFogMode == 3) visibility = exp(-(uFogParams.z * depth) * (uFogParams.z * depth));
+    fragColor = vec4(mix(uFogColor, c.rgb, visibility), c.a);
+}
+)";
+
     static constexpr const char* UI_VERTEX = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;

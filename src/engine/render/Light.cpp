@@ -27,7 +27,7 @@ Light* Light::Sun() {
 
 void Light::Reflect(Reflector<Light>& r) {
     r.Base<Component>();
-    r.Field("type", &Light::type);
+    r.Field("lightType", &Light::type);
     r.Field("color", &Light::color);
     r.Field("intensity", &Light::intensity);
 }

@@ -16,6 +16,7 @@ public:
     Light();
     ~Light() override;
 
+    /// Documents name it "lightType" (their "type" key names the component class).
     Type type = Type::Directional;
     Color color = Color::White();
     float intensity = 1.0f;

@@ -1,5 +1,6 @@
 #include "engine/render/RenderBackend.h"
 
+#include "engine/anim/ParticleBatch.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/UiDrawList.h"
 
@@ -24,6 +25,14 @@ void RenderBackend::DrawUi(const UiDrawList& list, int width, int height) {
             stats.uiTriangles += static_cast<int>(b.indexCount / 3);
         }
     if (!list.Empty()) DoDrawUi(list, width, height);
+}
+
+void RenderBackend::DrawParticles(const ParticleBatch& batch) {
+    if (batch.QuadCount() == 0) return;
+    for (const ParticleBatch::Range& r : batch.Ranges())
+        if (r.indexCount > 0) ++stats.particleDrawCalls;
+    stats.particleQuads += batch.QuadCount();
+    DoDrawParticles(batch);
 }
 
 }  // namespace engine

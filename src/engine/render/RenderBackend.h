@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/anim/ParticleRenderHook.h"
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector3.h"
@@ -14,9 +15,10 @@ namespace engine {
 
 class Material;
 class Mesh;
+class ParticleBatch;
 class UiDrawList;
 
-class RenderBackend {
+class RenderBackend : public ParticleRenderHook {
 public:
     struct FrameStats {
         int cameras = 0;
@@ -26,6 +28,9 @@ public:
         int uiElements = 0;
         int uiDrawCalls = 0;
         int uiTriangles = 0;
+        /// One per non-empty range of a particle batch (a particle system with live particles).
+        int particleDrawCalls = 0;
+        int particleQuads = 0;
     };
 
     /// Everything a camera's draws share: matrices, viewport, clear, light, ambient and fog.
@@ -65,6 +70,9 @@ public:
     void DrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model, uint32_t firstIndex,
                   uint32_t indexCount, bool transparent);
     void DrawUi(const UiDrawList& list, int width, int height);
+    /// Draws a camera's particle billboards: alpha-blended, depth-tested without depth writes, after the
+    /// camera's other geometry.
+    void DrawParticles(const ParticleBatch& batch) final;
     virtual void EndFrame() {}
 
     /// Redirects drawing to an offscreen target of the given size until EndOffscreen; false when the
@@ -83,6 +91,8 @@ protected:
     virtual void DoDrawMesh(const Mesh& mesh, const Material& material, const Matrix4x4& model, uint32_t firstIndex,
                             uint32_t indexCount, bool transparent) = 0;
     virtual void DoDrawUi(const UiDrawList& list, int width, int height) = 0;
+    /// Only called with at least one quad.
+    virtual void DoDrawParticles(const ParticleBatch&) {}
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -178,6 +179,8 @@ void RenderModule::RenderCamera(Camera& cam) {
     for (const DrawItem& d : opaque) backend->DrawMesh(*d.mesh, *d.material, *d.model, d.firstIndex, d.indexCount, false);
     for (const DrawItem& d : transparent)
         backend->DrawMesh(*d.mesh, *d.material, *d.model, d.firstIndex, d.indexCount, true);
+    ParticleSystem::RenderAll(*backend, particleBatch, s.position, t.GetRotation(),
+                              static_cast<uint32_t>(cam.cullingMask));
 }
 
 void RenderModule::RenderFrame() {

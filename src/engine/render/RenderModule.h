@@ -1,13 +1,14 @@
 #pragma once
 // The renderer as an engine module. Render() (frame phase 8) draws every active camera in order of
 // depth, opaque draws front to back grouped by material, then transparent draws back to front, then the
-// screen-space overlays (UI canvases). Works the same on the GL and the null backend.
+// camera's particle billboards (ParticleSystem::RenderAll), then the screen-space overlays (UI canvases). Works the same on the GL and the null backend.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/anim/ParticleBatch.h"
 #include "engine/core/EngineModule.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/UiDrawList.h"
@@ -74,6 +75,7 @@ private:
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;
     UiDrawList uiList;
+    ParticleBatch particleBatch;
     std::optional<PendingShot> pendingShot;
     std::vector<uint8_t> shotPixels;
 };

@@ -141,7 +141,7 @@ bool Image::Populate(UiDrawList& list, const DrawContext& ctx) {
 void Image::Reflect(Reflector<Image>& r) {
     r.Base<Graphic>();
     r.Field("sprite", &Image::sprite);
-    r.Field("type", &Image::type);
+    r.Field("imageType", &Image::type);
     r.Field("fillMethod", &Image::fillMethod);
     r.Field("fillOrigin", &Image::fillOrigin);
     r.Field("fillAmount", &Image::fillAmount);

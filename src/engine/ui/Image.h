@@ -1,5 +1,6 @@
 #pragma once
-// A UI image: a sprite (white without one) tinted by color. Simple stretches it over the rectangle,
+// A UI image: a sprite (white without one) tinted by color. Documents name the image type "imageType" (their
+// "type" key names the component class). Simple stretches it over the rectangle,
 // Sliced nine-slices it by the sprite border, Filled shows the fillAmount fraction of it: horizontal
 // (origin 0 left, 1 right), vertical (0 bottom, 1 top) or radial (origin 0 bottom, 1 right, 2 top,
 // 3 left; clockwise or not). Tiled draws as Simple. Radial90 and Radial180 sweep like Radial360.
