@@ -39,7 +39,7 @@ def tone(freq, seconds, shape="sine", freq_end=None, phase=0.0):
         elif shape == "square":
             v = 1.0 if x < 0.5 else -1.0
         elif shape == "triangle":
-            v = 4 * abs(x - 0.5) - 1
+            v = 1 - 4 * abs(((x + 0.25) % 1.0) - 0.5)  # starts at 0, like the sine
         else:  # saw
             v = 2 * x - 1
         out.append(v)
@@ -54,6 +54,12 @@ def noise(seconds, seed, colour=0.0):
         last = colour * last + (1 - colour) * rng.uniform(-1, 1)
         out.append(last)
     return out
+
+
+def attack(samples, seconds=0.004):
+    """A short linear fade-in, so a note that starts at full level does not click."""
+    n = max(1, int(seconds * RATE))
+    return [v * min(1.0, i / n) for i, v in enumerate(samples)]
 
 
 def exp_decay(samples, seconds):
@@ -81,13 +87,19 @@ def concat(*parts):
     return out
 
 
-def lowpass(samples, cutoff):
+def lowpass(samples, cutoff, start=0.0):
     k = 1 - math.exp(-2 * math.pi * cutoff / RATE)
-    out, y = [], 0.0
+    out, y = [], start
     for v in samples:
         y += k * (v - y)
         out.append(y)
     return out
+
+
+def lowpass_loop(samples, cutoff):
+    """Low-pass for a loop: the filter starts where the loop's end leaves it, so the seam is smooth."""
+    warm = lowpass(samples, cutoff)
+    return lowpass(samples, cutoff, warm[-1])
 
 
 def fade_edges(samples, seconds=0.004):
@@ -123,14 +135,14 @@ def whoosh(seconds, seed, start, end):
 
 def impact(seed, pitch=1.0, bright=2500):
     body = exp_decay(tone(70 * pitch, 0.25, "sine", 40 * pitch), 0.06)
-    crack = exp_decay(lowpass(noise(0.25, seed, 0.1), bright), 0.03)
+    crack = exp_decay(attack(lowpass(noise(0.25, seed, 0.1), bright), 0.0015), 0.03)
     return normalise(mix(body, gain(crack, 0.7)), 0.8)
 
 
 def chime(notes, step=0.07, tail=0.35, shape="triangle"):
     parts = []
     for k, f in enumerate(notes):
-        t = exp_decay(tone(f, step * (len(notes) - k) + tail, shape), tail / 2.5)
+        t = exp_decay(attack(tone(f, step * (len(notes) - k) + tail, shape)), tail / 2.5)
         parts.append(concat(silence(step * k), t))
     return normalise(fade_edges(mix(*parts)), 0.7)
 
@@ -139,14 +151,14 @@ def engine_loop(base, seconds, wobble, seed):
     """A seamless loop: whole numbers of cycles of the wobble and the hum."""
     n = int(seconds * RATE)
     rng = random.Random(seed)
-    hum = []
+    hum, phase = [], 0.0
     for i in range(n):
         t = i / RATE
-        w = 1 + 0.03 * math.sin(2 * math.pi * wobble * t)
-        v = (math.sin(2 * math.pi * base * t * w) + 0.4 * math.sin(2 * math.pi * base * 2 * t)
+        phase += base * (1 + 0.03 * math.sin(2 * math.pi * wobble * t)) / RATE
+        v = (math.sin(2 * math.pi * phase) + 0.4 * math.sin(2 * math.pi * base * 2 * t)
              + 0.15 * rng.uniform(-1, 1))
         hum.append(v)
-    return normalise(lowpass(hum, 2500), 0.45)
+    return normalise(lowpass_loop(hum, 2500), 0.45)
 
 
 def music_loop(chords, bpm, seed):
@@ -164,12 +176,49 @@ def music_loop(chords, bpm, seed):
         for step in range(8):
             f = chord[(step + rng.randrange(2)) % len(chord)] * 2
             start = int(step * beat / 2 * RATE)
-            for i, v in enumerate(exp_decay(tone(f, beat / 2, "square"), 0.08)):
+            for i, v in enumerate(exp_decay(attack(tone(f, beat / 2, "square")), 0.08)):
                 if start + i < bar:
                     arp[start + i] += 0.12 * v
         left.extend(pad[i] + 0.4 * arp[i] for i in range(bar))
         right.extend(0.8 * pad[i] + 1.0 * arp[i] for i in range(bar))
-    return [lowpass(left, 5000), lowpass(right, 5000)]
+    return [lowpass_loop(left, 4000), lowpass_loop(right, 4000)]
+
+
+def sparkle(seconds, seed, count, low=88, high=100, level=0.5):
+    """Many tiny high bell notes scattered over `seconds`: glitter, coins raining down."""
+    rng = random.Random(seed)
+    out = [0.0] * int((seconds + 0.3) * RATE)
+    for k in range(count):
+        start = int(rng.uniform(0, seconds) * RATE)
+        f = 440.0 * 2 ** ((rng.randrange(low, high) - 69) / 12)
+        note = exp_decay(attack(tone(f, 0.25, "sine")), 0.05)
+        g = level * rng.uniform(0.5, 1.0)
+        for i, v in enumerate(note):
+            if start + i < len(out):
+                out[start + i] += g * v
+    return out
+
+
+def boing(f0, f1, seconds, seed):
+    """A springy up-sweep with a little air: the pole flinging the runner up."""
+    body = exp_decay(attack(tone(f0, seconds, "sine", f1)), seconds / 2.5)
+    air = whoosh(seconds, seed, 1800, 4500)
+    return normalise(mix(body, gain(air, 0.35)), 0.7)
+
+
+def bonk(seed, pitch=1.0):
+    """A soft cartoon knock: a rounded thump that drops in pitch, with a short woody click."""
+    body = exp_decay(attack(tone(320 * pitch, 0.22, "sine", 140 * pitch), 0.002), 0.05)
+    wood = exp_decay(attack(tone(900 * pitch, 0.05, "triangle", 600 * pitch), 0.001), 0.01)
+    tick = exp_decay(lowpass(noise(0.05, seed, 0.2), 2500), 0.008)
+    return normalise(mix(body, gain(wood, 0.4), gain(tick, 0.3)), 0.75)
+
+
+def pluck(freq, seconds=0.35):
+    """A marimba-like note: a sine with a quickly fading octave-and-a-fifth partial."""
+    fundamental = exp_decay(attack(tone(freq, seconds, "sine"), 0.002), seconds / 3)
+    partial = exp_decay(attack(tone(freq * 3, seconds, "sine"), 0.002), seconds / 12)
+    return normalise(mix(fundamental, gain(partial, 0.35)), 0.7)
 
 
 def C(*midi):
@@ -194,8 +243,8 @@ SOUNDS = {
     # pole
     "pole_plant": lambda: impact(51, 2.0, 6000),
     "pole_release": lambda: whoosh(0.2, 52, 2000, 5000),
-    "pole_grind_start": lambda: normalise(mix(exp_decay(noise(0.3, 53, 0.05), 0.1),
-                                              gain(tone(1800, 0.3, "saw", 1200), 0.3)), 0.6),
+    "pole_grind_start": lambda: normalise(mix(exp_decay(lowpass(noise(0.3, 53, 0.05), 2500), 0.1),
+                                              gain(exp_decay(tone(1800, 0.3, "triangle", 1200), 0.12), 0.4)), 0.6),
     "pole_action_stop": lambda: normalise(exp_decay(tone(600, 0.2, "triangle", 300), 0.06), 0.5),
     "pole_piece_detach_01": lambda: impact(55, 3.0, 7000),
     "pole_piece_detach_02": lambda: impact(56, 3.3, 7000),
@@ -205,10 +254,10 @@ SOUNDS = {
     "pickup_gem_01": lambda: chime(C(84, 88, 91)),
     "pickup_gem_02": lambda: chime(C(86, 89, 93)),
     "pickup_key": lambda: chime(C(79, 84, 88, 91, 96), 0.05, 0.5, "sine"),
-    "pickup_pole_piece": lambda: chime(C(72, 79), 0.05, 0.2, "square"),
+    "pickup_pole_piece": lambda: chime(C(72, 79, 84), 0.05, 0.2, "triangle"),
     "cue_fall_death": lambda: normalise(exp_decay(tone(500, 1.0, "triangle", 80), 0.4), 0.7),
-    "cue_saw_death": lambda: normalise(mix(exp_decay(noise(0.6, 71, 0.0), 0.15),
-                                           exp_decay(tone(900, 0.6, "saw", 300), 0.2)), 0.7),
+    "cue_saw_death": lambda: normalise(mix(gain(exp_decay(lowpass(noise(0.6, 71, 0.3), 2500), 0.12), 0.6),
+                                           exp_decay(attack(tone(700, 0.6, "triangle", 180)), 0.25)), 0.7),
     "cue_piece_cut": lambda: impact(72, 2.5, 8000),
     "cue_level_complete": lambda: chime(C(72, 76, 79, 84, 88), 0.12, 0.8),
     "jackpot_step": lambda: chime(C(76, 83), 0.06, 0.3),
@@ -217,16 +266,30 @@ SOUNDS = {
     "finisher_03": lambda: chime(C(76, 83, 88), 0.1, 0.6),
     "finisher_04": lambda: chime(C(77, 84, 89), 0.1, 0.7),
     "finisher_05": lambda: chime(C(79, 86, 91, 96), 0.1, 0.9),
+    "vault_01": lambda: boing(220, 700, 0.32, 57),
+    "vault_02": lambda: boing(247, 780, 0.30, 58),
+    "obstacle_hit_01": lambda: bonk(33, 1.0),
+    "obstacle_hit_02": lambda: bonk(34, 0.85),
+    "powerup": lambda: normalise(mix(chime(C(72, 76, 79, 84, 88, 91), 0.045, 0.45, "sine"),
+                                     gain(exp_decay(attack(tone(300, 0.5, "sine", 1200)), 0.25), 0.3),
+                                     gain(sparkle(0.5, 75, 10), 0.5)), 0.7),
+    "finish_block_01": lambda: pluck(C(84)[0]),
+    "finish_block_02": lambda: pluck(C(88)[0]),
+    "finish_block_03": lambda: pluck(C(91)[0]),
+    "jackpot": lambda: normalise(mix(chime(C(72, 76, 79, 84, 88, 91, 96), 0.07, 1.0, "triangle"),
+                                     gain(sparkle(1.2, 76, 24), 0.6)), 0.75),
+    "gem_shower": lambda: normalise(fade_edges(sparkle(1.4, 77, 40, 84, 98, 0.6)), 0.6),
     # track
     "spring": lambda: normalise(exp_decay(tone(200, 0.4, "sine", 900), 0.15), 0.7),
-    "fragile_break": lambda: normalise(mix(exp_decay(noise(0.5, 81, 0.2), 0.12), impact(82, 0.7, 3000)), 0.7),
+    "fragile_break": lambda: normalise(mix(exp_decay(lowpass(noise(0.5, 81, 0.2), 3500), 0.12),
+                                           impact(82, 0.7, 3000)), 0.7),
     "surface_rumble": lambda: normalise(lowpass(noise(0.6, 83, 0.8), 400), 0.5),
     # interface
     "ui_open": lambda: chime(C(79, 86), 0.04, 0.15, "sine"),
     "ui_close": lambda: chime(C(86, 79), 0.04, 0.15, "sine"),
     "ui_press_to_start": lambda: chime(C(72, 79, 84), 0.05, 0.25),
     "ui_claim": lambda: chime(C(84, 88, 91, 96), 0.05, 0.4),
-    "ui_click": lambda: normalise(exp_decay(tone(1200, 0.04, "square"), 0.008), 0.4),
+    "ui_click": lambda: normalise(exp_decay(attack(tone(1500, 0.05, "sine", 900), 0.001), 0.012), 0.45),
     "menu_settings_open": lambda: chime(C(67, 74), 0.05, 0.2, "sine"),
     "menu_back": lambda: chime(C(74, 67), 0.05, 0.2, "sine"),
     # music (stereo loops)

@@ -1,5 +1,25 @@
 #include "game/camera/CameraShakeImpactData.h"
 
+#include "game/camera/CameraShaker.h"
+#include "game/camera/CameraSystem.h"
+
+namespace {
+
+CameraShaker* SceneShaker() {
+    CameraSystem* cameras = CameraSystem::instance.Get();
+    return cameras ? cameras->Shaker() : nullptr;
+}
+
+}  // namespace
+
+void CameraShakeImpactData::AddShakeTest() {
+    if (CameraShaker* shaker = SceneShaker()) shaker->AddTrauma(this);
+}
+
+void CameraShakeImpactData::SetShakeTest() {
+    if (CameraShaker* shaker = SceneShaker()) shaker->SetTrauma(this, false, true);
+}
+
 bool CameraShakeImpactData::Validate(std::string& problem) {
     if (power < 0.0f || power > 1.0f) {
         problem = "power must lie in 0..1";
@@ -21,6 +41,8 @@ void CameraShakeImpactData::Reflect(engine::Reflector<CameraShakeImpactData>& r)
     r.Field("positionMagnitude", &CameraShakeImpactData::positionMagnitude);
     r.Field("rotationMagnitude", &CameraShakeImpactData::rotationMagnitude);
     r.Field("haptic", &CameraShakeImpactData::haptic);
+    r.Method("AddShakeTest", &CameraShakeImpactData::AddShakeTest);
+    r.Method("SetShakeTest", &CameraShakeImpactData::SetShakeTest);
 }
 
 SKYSTILT_REGISTER_TYPE(CameraShakeImpactData)

@@ -24,6 +24,11 @@ public:
     float RotationMagnitude() const { return rotationMagnitude; }
     HapticTypes Haptic() const { return haptic; }
 
+    /// Apply the preset to the scene's shaker (debug tools): through AddTrauma, or through SetTrauma
+    /// with haptics.
+    void AddShakeTest();
+    void SetShakeTest();
+
     bool Validate(std::string& problem) override;
 
     static void Reflect(engine::Reflector<CameraShakeImpactData>& r);

@@ -78,7 +78,7 @@ bool GameBoot::Start() {
     host->AddModule(input.get());
     host->AddModule(physics.get());
     host->AddModule(audio.get());
-    host->AddModule(render.get());
+    if (options.draw) host->AddModule(render.get());
 
     TribbonConfig::init();
     host->Scenes().SetSourceProvider(store.SceneSourceProvider());

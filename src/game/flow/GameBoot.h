@@ -34,6 +34,8 @@ public:
         /// The content folder; empty: DataFolder::ContentPath().
         std::filesystem::path contentRoot;
         std::string firstScene = LOADING_SCENE;
+        /// Off: no render module at all (level validation, where nothing looks at the picture).
+        bool draw = true;
     };
 
     GameBoot(engine::Engine& engine, Options options);

@@ -11,6 +11,8 @@ void VibrationEffects::LevelComplete() { Vibration::Vibrate(HapticTypes::Success
 
 void VibrationEffects::GameOver() { Vibration::Vibrate(HapticTypes::Failure, false); }
 
+void VibrationEffects::UiClickFeedback() { Vibration::Vibrate(HapticTypes::LightImpact, false); }
+
 void VibrationEffects::Vibrate(HapticTypes hapticType) {
     if (hapticType == HapticTypes::None) return;
     Vibration::Vibrate(hapticType, false);
@@ -20,6 +22,7 @@ void VibrationEffects::Reflect(engine::Reflector<VibrationEffects>& r) {
     r.Base<engine::Component>();
     r.Method("LevelComplete", &VibrationEffects::LevelComplete);
     r.Method("GameOver", &VibrationEffects::GameOver);
+    r.Method("UiClickFeedback", &VibrationEffects::UiClickFeedback);
 }
 
 SKYSTILT_REGISTER_TYPE(VibrationEffects)

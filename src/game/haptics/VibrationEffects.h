@@ -17,6 +17,8 @@ public:
     void LevelComplete();
     /// A failed run.
     void GameOver();
+    /// The tick of every button click.
+    void UiClickFeedback();
     /// A haptic type chosen by authored data; None gives nothing.
     void Vibrate(HapticTypes hapticType);
 

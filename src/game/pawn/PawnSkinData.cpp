@@ -1,5 +1,8 @@
 #include "game/pawn/PawnSkinData.h"
 
-void PawnSkinData::Reflect(engine::Reflector<PawnSkinData>& r) { r.Base<engine::DataAsset>(); }
+void PawnSkinData::Reflect(engine::Reflector<PawnSkinData>& r) {
+    r.Base<engine::DataAsset>();
+    r.Field("skinPrefab", &PawnSkinData::skinPrefab);
+}
 
 SKYSTILT_REGISTER_TYPE(PawnSkinData)

@@ -1,9 +1,13 @@
 #pragma once
-// A runner skin. Its template arrives with the pawn's graphics.
+// A runner skin: the template instantiated under the pawn's skin holder.
 #include "engine/assets/DataAsset.h"
+#include "engine/core/Ref.h"
+#include "game/pawn/PawnSkin.h"
 
 class PawnSkinData : public engine::DataAsset {
     SKYSTILT_OBJECT(PawnSkinData)
 public:
+    engine::Ref<PawnSkin> skinPrefab;
+
     static void Reflect(engine::Reflector<PawnSkinData>& r);
 };

@@ -1,5 +1,10 @@
 #include "game/pawn/PoleSkinData.h"
 
-void PoleSkinData::Reflect(engine::Reflector<PoleSkinData>& r) { r.Base<engine::DataAsset>(); }
+void PoleSkinData::Reflect(engine::Reflector<PoleSkinData>& r) {
+    r.Base<engine::DataAsset>();
+    r.Field("skinPrefab", &PoleSkinData::skinPrefab);
+    r.Field("normalMaterial", &PoleSkinData::normalMaterial);
+    r.Field("detachedMaterial", &PoleSkinData::detachedMaterial);
+}
 
 SKYSTILT_REGISTER_TYPE(PoleSkinData)

@@ -1,5 +1,10 @@
 #include "game/ui/DebugPanel.h"
 
-void DebugPanel::Reflect(engine::Reflector<DebugPanel>& r) { r.Base<engine::Component>(); }
+void DebugPanel::TogglePanel() { shown = !shown; }
+
+void DebugPanel::Reflect(engine::Reflector<DebugPanel>& r) {
+    r.Base<engine::Component>();
+    r.Method("TogglePanel", &DebugPanel::TogglePanel);
+}
 
 SKYSTILT_REGISTER_TYPE(DebugPanel)

@@ -69,6 +69,7 @@ void GameScreen::Reflect(engine::Reflector<GameScreen>& r) {
     r.Field("canvasGroup", &GameScreen::canvasGroup);
     r.Field("toggleDurration", &GameScreen::toggleDurration);
     r.Field("playToggleSequence", &GameScreen::playToggleSequence);
+    r.Field("paralaxElements", &GameScreen::paralaxElements);
     r.Method("Open", &GameScreen::Open);
     r.Method("Close", &GameScreen::Close);
 }

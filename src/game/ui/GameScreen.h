@@ -1,6 +1,8 @@
 #pragma once
 // Base of every full-screen panel under the UI canvas. GameUI opens one screen at a time; opening and
-// closing fade the screen's canvas group over real time.
+// closing fade the screen's canvas group over real time, so screens fade while the game is paused.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
@@ -8,7 +10,8 @@
 
 namespace engine {
 class CanvasGroup;
-}
+class Transform;
+}  // namespace engine
 
 class GameScreen : public engine::Component {
     SKYSTILT_OBJECT(GameScreen)
@@ -18,6 +21,8 @@ public:
     /// Seconds of the open/close fade.
     float toggleDurration = 0.2f;
     bool playToggleSequence = true;
+    /// Tilted by the gyroscope parallax while this screen is current.
+    std::vector<engine::Ref<engine::Transform>> paralaxElements;
 
     virtual void Open();
     virtual void Close();

@@ -1,0 +1,40 @@
+#include "game/levels/TrackPaint.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshRenderer.h"
+
+void TrackPaint::Awake() {
+    if (auto* renderer = GetComponent<engine::MeshRenderer>())
+        renderer->SetSharedMaterial(SharedMaterial(color, emission, shader));
+}
+
+engine::Material* TrackPaint::SharedMaterial(const engine::Color& color, const engine::Color& emission,
+                                             const std::string& shader) {
+    // Process-wide and never freed: materials outlive every scene that uses them.
+    static auto* cache = new std::map<std::string, std::unique_ptr<engine::Material>>();
+    const std::string key = fmt::format("{}|{:.4f},{:.4f},{:.4f},{:.4f}|{:.4f},{:.4f},{:.4f}", shader, color.r,
+                                        color.g, color.b, color.a, emission.r, emission.g, emission.b);
+    auto it = cache->find(key);
+    if (it != cache->end() && it->second && it->second->IsAlive()) return it->second.get();
+    auto material = std::make_unique<engine::Material>(shader);
+    material->SetName("TrackPaint " + key);
+    material->SetColor("_Color", color);
+    if (emission.r > 0.0f || emission.g > 0.0f || emission.b > 0.0f) material->SetColor("_EmissionColor", emission);
+    engine::Material* made = material.get();
+    (*cache)[key] = std::move(material);
+    return made;
+}
+
+void TrackPaint::Reflect(engine::Reflector<TrackPaint>& r) {
+    r.Base<engine::Component>();
+    r.Field("color", &TrackPaint::color);
+    r.Field("emission", &TrackPaint::emission);
+    r.Field("shader", &TrackPaint::shader);
+}
+
+SKYSTILT_REGISTER_TYPE(TrackPaint)

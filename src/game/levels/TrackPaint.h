@@ -1,0 +1,25 @@
+#pragma once
+// Gives the mesh renderer on its object a shared material of one colour, made once per colour and shader
+// for the whole process, so pattern documents can colour primitives without material assets and renderers
+// of one colour still batch together.
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+class TrackPaint : public engine::Component {
+    SKYSTILT_OBJECT(TrackPaint)
+public:
+    engine::Color color = engine::Color::White();
+    engine::Color emission{0.0f, 0.0f, 0.0f, 1.0f};
+    std::string shader = "Standard";
+
+    void Awake() override;
+
+    /// The shared material for a colour, emission and shader.
+    static engine::Material* SharedMaterial(const engine::Color& color, const engine::Color& emission,
+                                            const std::string& shader);
+
+    static void Reflect(engine::Reflector<TrackPaint>& r);
+};

@@ -1,0 +1,3 @@
+#include "game/pawn/PawnComponent.h"
+
+void PawnComponent::Setup(Pawn* owner) { pawn = owner; }

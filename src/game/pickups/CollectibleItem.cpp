@@ -1,0 +1,61 @@
+#include "game/pickups/CollectibleItem.h"
+
+#include "engine/assets/Instantiate.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/seq/SequenceRunner.h"
+#include "game/pawn/Pawn.h"
+#include "game/pickups/CollectibleGroup.h"
+#include "game/pickups/PickupFeedback.h"
+#include "game/util/Curves.h"
+
+void CollectibleItem::Enter() {
+    if (collected) return;
+    collected = true;
+    Collect();
+}
+
+void CollectibleItem::Collect() {
+    PickupFeedback::CollectableSeq(collectAudioClips);
+    if (engine::GameObject* effect = collectEffect.Get()) {
+        engine::Instantiate(effect, nullptr, GetTransform().GetPosition(), engine::Quaternion::Identity());
+    }
+}
+
+void CollectibleItem::DisableCollectible() { GetGameObject().SetActive(false); }
+
+bool CollectibleItem::IsBeingPulled() const { return magnetPull && engine::IsSequenceRunning(magnetPull); }
+
+void CollectibleItem::StartMagnetPull(Pawn* pawn, float speed) {
+    if (!pawn || IsBeingPulled() || !GetGameObject().ActiveInHierarchy()) return;
+    magnetPull = engine::StartSequence(*this, MagnetPull(engine::Ref<Pawn>(pawn), speed));
+}
+
+engine::Sequence CollectibleItem::MagnetPull(engine::Ref<Pawn> pawn, float speed) {
+    const engine::Vector3 start = GetTransform().GetPosition();
+    const engine::Vector3 lift(0.0f, 2.0f, 0.0f);
+    engine::Vector3 target = pawn ? pawn->GetTransform().GetPosition() + lift : start;
+    float t = 0.0f;
+    while (t < 1.0f) {
+        t += speed * engine::Time::deltaTime;
+        if (Pawn* p = pawn.Get()) target = p->GetTransform().GetPosition() + lift;
+        GetTransform().SetPosition(engine::Vector3::Lerp(start, target, Kelvaro::Math::Curves::easeIn.Evaluate(t)));
+        co_await engine::NextFrame{};
+    }
+}
+
+void CollectibleItem::Reflect(engine::Reflector<CollectibleItem>& r) {
+    r.Base<engine::Component>();
+    r.Field("collectEffect", &CollectibleItem::collectEffect);
+    r.Field("shadow", &CollectibleItem::shadow);
+    r.Field("magnetizable", &CollectibleItem::magnetizable);
+    r.Field("collectAudioClips", &CollectibleItem::collectAudioClips);
+    r.Field("group", &CollectibleItem::group);
+    r.Method("Enter", &CollectibleItem::Enter);
+    r.Method("DisableCollectible", &CollectibleItem::DisableCollectible);
+}
+
+SKYSTILT_REGISTER_TYPE(CollectibleItem)

@@ -1,0 +1,58 @@
+#pragma once
+// Base of every pick-up: a trigger volume the runner touches. The first touch collects it: a collect sound and
+// effect, then each kind hands its content over (gems, keys, a pole piece, a power-up). The magnet may pull a
+// magnetizable item towards the runner before it is touched.
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/seq/Sequence.h"
+#include "game/pawn/ITriggerable.h"
+
+#include <vector>
+
+namespace engine {
+class AudioClip;
+class GameObject;
+}  // namespace engine
+
+class CollectibleGroup;
+class Pawn;
+
+class CollectibleItem : public engine::Component, public ITriggerable {
+    SKYSTILT_OBJECT(CollectibleItem)
+public:
+    /// Template spawned where the item was collected; optional.
+    engine::Ref<engine::GameObject> collectEffect;
+    /// The item's fake shadow; hidden by the magnet.
+    engine::Ref<engine::GameObject> shadow;
+    bool magnetizable = true;
+    std::vector<engine::Ref<engine::AudioClip>> collectAudioClips;
+    engine::Ref<CollectibleGroup> group;
+    bool collected = false;
+
+    engine::GameObject* Shadow() const { return shadow.Get(); }
+    bool Magnetizable() const { return magnetizable; }
+    bool Collected() const { return collected; }
+
+    /// Collects the item on the first touch.
+    void Enter() override;
+    void Stay() override {}
+    void Exit() override {}
+    /// Deactivates the item's object.
+    virtual void DisableCollectible();
+
+    /// Flies the item, accelerating, to 2 units above the pawn's feet in 1 / speed seconds. Stops with the
+    /// item (collected and deactivated). A pull already running is not restarted.
+    void StartMagnetPull(Pawn* pawn, float speed);
+    bool IsBeingPulled() const;
+
+    static void Reflect(engine::Reflector<CollectibleItem>& r);
+
+protected:
+    /// Sound and effect; the kinds add their hand-over after calling this.
+    virtual void Collect();
+
+private:
+    engine::Sequence MagnetPull(engine::Ref<Pawn> pawn, float speed);
+
+    engine::SequenceHandle magnetPull;
+};

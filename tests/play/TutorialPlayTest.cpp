@@ -1,0 +1,195 @@
+// Headless play-through of the first tutorial level on the real content, driven by a recorded input script: the
+// runner must reach the level's last pattern, and a replay of the same script must follow the same path
+// distance at every fixed step.
+#include "TestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/FileIo.h"
+#include "game/flow/FlowTestSupport.h"
+#include "game/flow/GameBoot.h"
+#include "game/levels/LevelManager.h"
+#include "game/pawn/Player.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path SCRIPT = std::filesystem::path(SKYSTILT_SOURCE_DIR) / "tests/play/scripts/Tutorial_0000.json";
+constexpr int MAX_RUN_STEPS = 60 * 50;  // a minute of fixed steps
+const engine::Vector2 FINGER{0.5f, 0.35f};
+
+class TutorialPlayTest : public engine::test::EngineFixture {
+protected:
+    struct Outcome {
+        std::vector<float> distances;  // path distance after every fixed step of the run
+        bool reachedLastPattern = false;
+        bool died = false;
+        int patternIndex = 0;
+        int patternCount = 0;
+        std::vector<engine::Json> events;  // the presses a recording run made
+    };
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        flow_test::ResetFlowStatics();
+        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
+    }
+    void TearDown() override {
+        boot.reset();
+        flow_test::ResetFlowStatics();
+        engine::DataFolder::SetContentPath({});
+        EngineFixture::TearDown();
+    }
+
+    /// Boots the game to the main menu of the first level.
+    bool BootToMainMenu() {
+        boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
+        if (!boot->Start() || boot->Input() == nullptr) return false;
+        script = static_cast<engine::ScriptedInputBackend*>(
+            boot->Input()->AddBackend(std::make_unique<engine::ScriptedInputBackend>()));
+        return RunUntil(
+            [] {
+                const GameManager* gm = GameManager::instance.Get();
+                const ScreenFade* fade = ScreenFade::instance.Get();
+                return gm != nullptr && gm->currentGameState == GameState::MainMenu && fade != nullptr &&
+                       !fade->IsFading() && Player::instance && Player::instance->IsPawnAlive();
+            },
+            20.0f);
+    }
+
+    static engine::ScriptedInputBackend::Event PointerEvent(long long step, bool down) {
+        engine::ScriptedInputBackend::Event e;
+        e.step = step;
+        e.type = down ? engine::ScriptedInputBackend::EventType::Down : engine::ScriptedInputBackend::EventType::Up;
+        e.position = FINGER;
+        return e;
+    }
+
+    /// Whether the recording bot wants the finger down: before a wall or a hole while on the ground, and over
+    /// a hole while in the air (a glide).
+    static bool BotWantsFinger(const Player& player) {
+        const engine::Transform& t = player.GetTransform();
+        const engine::Vector3 p = t.GetPosition();
+        const engine::Vector3 forward = t.Forward();
+        const int ground = 512;
+        const bool wallAhead =
+            engine::Physics::Raycast(p + engine::Vector3(0, 1, 0), forward, 3.0f, 1,
+                                     engine::Physics::QueryTriggerInteraction::Ignore);
+        const bool groundAhead = engine::Physics::Raycast(p + forward * 2.5f + engine::Vector3(0, 2, 0),
+                                                          engine::Vector3(0, -1, 0), 6.0f, ground);
+        const bool groundBelow =
+            engine::Physics::Raycast(p + forward * 1.0f + engine::Vector3(0, 1, 0), engine::Vector3(0, -1, 0), 40.0f,
+                                     ground);
+        // A runner stopped by a wall needs the finger to run again.
+        if (player.physics.grounded) return wallAhead || !groundAhead || !player.physics.running;
+        return !groundBelow || player.physics.velocity.y > 0.0f;
+    }
+
+    /// Plays the first level from the main menu: with `recorded` its presses (steps counted from the start of
+    /// the run), or with the recording bot when it is null.
+    Outcome PlayRun(const std::vector<engine::Json>* recorded) {
+        Outcome out;
+        GameManager* gm = GameManager::instance.Get();
+        const long long base = engine::Time::fixedStepCount;
+        if (recorded != nullptr) {
+            for (const engine::Json& e : *recorded)
+                script->Add(PointerEvent(base + e.value("step", 0LL), e.value("type", "") == "down"));
+        }
+        gm->StartGame();
+        bool down = false;
+        for (int i = 0; i < MAX_RUN_STEPS; ++i) {
+            RunFixedSteps(1);
+            Player* player = Player::instance.Get();
+            const LevelManager* level = LevelManager::instance.Get();
+            if (player == nullptr || level == nullptr) break;
+            out.distances.push_back(player->physics.position.x);
+            out.patternIndex = level->currentPatternIndex;
+            out.patternCount = level->currentLevelPatternsCount;
+            if (out.patternIndex >= out.patternCount - 1) {
+                out.reachedLastPattern = true;
+                break;
+            }
+            if (!player->IsPawnAlive()) {
+                out.died = true;
+                break;
+            }
+            if (recorded == nullptr) {
+                const bool wanted = BotWantsFinger(*player);
+                if (wanted != down) {
+                    down = wanted;
+                    const long long step = engine::Time::fixedStepCount;
+                    script->Add(PointerEvent(step, down));
+                    out.events.push_back({{"step", step - base}, {"type", down ? "down" : "up"}});
+                }
+            }
+        }
+        return out;
+    }
+
+    static bool TutorialInCatalogue() {
+        const auto text =
+            engine::FileIo::ReadText(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content/catalog/levels.json");
+        return text && text->find("\"Tutorial_0000\"") != std::string::npos;
+    }
+
+    static std::vector<engine::Json> LoadScript() {
+        std::vector<engine::Json> events;
+        std::ifstream in(SCRIPT);
+        if (!in) return events;
+        const engine::Json doc = engine::Json::parse(in, nullptr, false);
+        if (doc.is_object() && doc.contains("events") && doc["events"].is_array())
+            for (const engine::Json& e : doc["events"]) events.push_back(e);
+        return events;
+    }
+
+    std::unique_ptr<GameBoot> boot;
+    engine::ScriptedInputBackend* script = nullptr;
+};
+
+TEST_F(TutorialPlayTest, TheRecordedRunReachesTheLastPatternAndReplaysStepForStep) {
+    if (!TutorialInCatalogue()) GTEST_SKIP() << "the tutorial level is not in the content yet";
+    const std::vector<engine::Json> events = LoadScript();
+    ASSERT_FALSE(events.empty()) << "no recorded script at " << SCRIPT;
+
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    const Outcome first = PlayRun(&events);
+    EXPECT_FALSE(first.died) << "fell at path distance " << (first.distances.empty() ? 0.0f : first.distances.back());
+    EXPECT_TRUE(first.reachedLastPattern) << "pattern " << first.patternIndex << " of " << first.patternCount;
+    EXPECT_GT(first.patternCount, 1);
+
+    // The replay, in a fresh process state: identical path distance at every fixed step.
+    boot.reset();
+    flow_test::ResetFlowStatics();
+    RestartEngine();
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    const Outcome second = PlayRun(&events);
+    ASSERT_EQ(second.distances.size(), first.distances.size());
+    for (std::size_t i = 0; i < first.distances.size(); ++i)
+        ASSERT_EQ(second.distances[i], first.distances[i]) << "fixed step " << i;
+}
+
+/// Re-records the script with the bot: run with --gtest_also_run_disabled_tests after the tutorial changes.
+TEST_F(TutorialPlayTest, DISABLED_RecordTheTutorialScript) {
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    const Outcome run = PlayRun(nullptr);
+    ASSERT_TRUE(run.reachedLastPattern) << "the bot did not get through: pattern " << run.patternIndex << " of "
+                                        << run.patternCount << (run.died ? ", died" : "") << " after "
+                                        << run.distances.size() << " steps at "
+                                        << (run.distances.empty() ? 0.0f : run.distances.back()) << " presses "
+                                        << engine::Json(run.events).dump() << "\n" << LogDump();
+    engine::Json doc = {{"level", "Tutorial_0000"}, {"events", run.events}};
+    std::filesystem::create_directories(SCRIPT.parent_path());
+    std::ofstream(SCRIPT) << doc.dump(1) << "\n";
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// In a real window: boots the game with the OpenGL renderer and SDL input, and plays through its screens with
+// synthesized mouse clicks (main menu, settings, a run with pause, game over, continue, a completed level and the
+// next level), writing a screenshot of every screen to the temporary folder and checking where the screens'
+// buttons are by what the clicks do. Skips when no window or GL context can be had.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Window.h"
+#include "game/flow/FlowTestSupport.h"
+#include "game/flow/GameBoot.h"
+#include "game/pawn/Player.h"
+#include "game/ui/GameScreen.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/ScreenFade.h"
+
+namespace {
+
+class GameScreensWindowTest : public engine::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        flow_test::ResetFlowStatics();
+        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
+        window = std::make_unique<engine::Window>();
+        engine::Window::Settings s;
+        s.title = "Skystilt screens test";
+        if (!window->Open(s)) GTEST_SKIP() << "no display for a GL window";
+        GameBoot::Options options;
+        options.headless = false;
+        boot = std::make_unique<GameBoot>(GetEngine(), options);
+        ASSERT_TRUE(boot->Start());
+        if (!boot->HasGl()) GTEST_SKIP() << "no OpenGL 3.3 core context";
+    }
+    void TearDown() override {
+        boot.reset();
+        window.reset();
+        flow_test::ResetFlowStatics();
+        engine::DataFolder::SetContentPath({});
+        engine::RenderSettings::Reset();
+        engine::Shader::ClearGlobals();
+        engine::Application::ResetQuit();
+        engine::Input::Reset();
+        EngineFixture::TearDown();
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            GetEngine().RunFrames(1);
+            window->SwapBuffers();
+        }
+    }
+    bool Until(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+    /// A left click at a point of the 1080 x 1920 reference layout, measured from the top-left corner.
+    void Click(float refX, float refYFromTop) {
+        const float scale = static_cast<float>(engine::Screen::width) / 1080.0f;
+        SDL_Event e{};
+        e.button.windowID = SDL_GetWindowID(window->Handle());
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(refX * scale);
+        e.button.y = static_cast<int>(refYFromTop * scale);
+        e.button.clicks = 1;
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+        Frames(2);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+        Frames(2);
+    }
+    std::filesystem::path Shot(const std::string& name, int width = 540, int height = 960) {
+        const auto file = std::filesystem::temp_directory_path() / ("skystilt_screen_" + name + ".png");
+        std::filesystem::remove(file);
+        boot->Render()->RequestScreenshot(file, width, height);
+        Frames(2);
+        EXPECT_TRUE(std::filesystem::exists(file)) << name;
+        return file;
+    }
+    static GameScreenType Current() {
+        const GameUI* ui = GameUI::instance.Get();
+        const GameScreen* s = ui ? ui->CurrentGameScreen() : nullptr;
+        return s ? s->type : static_cast<GameScreenType>(-1);
+    }
+    static bool Settled(GameScreenType type) {
+        const ScreenFade* fade = ScreenFade::instance.Get();
+        const GameUI* ui = GameUI::instance.Get();
+        const GameScreen* s = ui ? ui->CurrentGameScreen() : nullptr;
+        return fade && !fade->IsFading() && s && s->type == type && !s->IsToggling();
+    }
+    static GameManager* Gm() { return GameManager::instance.Get(); }
+
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<GameBoot> boot;
+};
+
+TEST_F(GameScreensWindowTest, PlaysThroughEveryScreenWithMouseClicks) {
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::MainMenu); }, 20.0f)) << LogDump();
+    Shot("main_menu");
+    Shot("main_menu_1080", 1080, 1920);
+
+    Click(125, 125);  // the settings button
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::Settings); }, 2.0f));
+    Shot("settings");
+    const bool soundBefore = Save::settingsData.soundEnabled;
+    Click(540, 960 - 40 - 540 + 270 + 75);  // the sound row
+    EXPECT_NE(Save::settingsData.soundEnabled, soundBefore);
+    Shot("settings_sound_toggled");
+    Click(540, 960 - 40 + 380);  // back
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::MainMenu); }, 2.0f));
+
+    Click(540, 1920 - 560);  // play
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::GamePlay); }, 2.0f));
+    Frames(30);
+    Shot("gameplay_hud");
+
+    Click(115, 135);  // pause
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::Pause); }, 2.0f));
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    Shot("pause");
+    Click(540, 960 - 40 + 270);  // resume
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::GamePlay); }, 2.0f));
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+
+    // The run ends by itself when the runner falls; without a finished track it is ended here.
+    if (!Until([] { return Gm() && Gm()->currentGameState == GameState::GameOver; }, 15.0f)) Gm()->GameOver();
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::GameOver); }, 3.0f));
+    Frames(60);
+    Shot("game_over");
+    engine::Ref<GameManager> first = GameManager::instance;
+    Click(540, 1920 - 560);  // try again
+    ASSERT_TRUE(Until([&] { return !first && Settled(GameScreenType::MainMenu); }, 10.0f)) << LogDump();
+    EXPECT_EQ(Save::gameData.currentLevel, 0);
+
+    Click(540, 1920 - 560);  // play
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::GamePlay); }, 2.0f));
+    // A level completes at its finisher; without a finished track the run is completed here.
+    if (!Until([] { return Gm() && Gm()->currentGameState == GameState::LevelComplete; }, 1.0f))
+        Gm()->LevelComplete(true);
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::LevelComplete); }, 3.0f));
+    Frames(45);
+    Shot("level_complete");
+    engine::Ref<GameManager> second = GameManager::instance;
+    Click(540, 1920 - 560);  // continue
+    ASSERT_TRUE(Until([&] { return !second && Settled(GameScreenType::MainMenu); }, 10.0f)) << LogDump();
+    EXPECT_EQ(Save::gameData.currentLevel, 1);
+    Shot("next_level_menu");
+}
+
+}  // namespace

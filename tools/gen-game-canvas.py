@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""Writes the game scene's UI prefabs (content/prefabs/ui/GameCanvas.json and ScreenFadeCanvas.json): the canvas
+with its six screens laid out for portrait phones in the 1080 x 1920 reference space, and the fade cover.
+Edit the layout here and re-run; the JSON files are generated."""
+import json
+import os
+import sys
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "prefabs", "ui")
+
+WHITE = [1, 1, 1, 1]
+DIM = [0.02, 0.03, 0.09, 0.62]
+PANEL = [0.1, 0.12, 0.23, 0.95]
+GREEN = [0.2, 0.74, 0.36, 1]
+ORANGE = [1, 0.71, 0.16, 1]
+RED = [0.96, 0.36, 0.33, 1]
+SECONDARY = [0.27, 0.31, 0.52, 1]
+TRACK = [0.33, 0.36, 0.46, 1]
+DARK_TEXT = [0.1, 0.11, 0.2, 1]
+SHADOW = [0, 0, 0, 0.4]
+
+MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT = 3, 4, 5
+SLICED, FILLED = 1, 3
+
+
+class Ids:
+    next_id = 1
+
+    @classmethod
+    def take(cls):
+        cls.next_id += 1
+        return cls.next_id
+
+
+def ref(component):
+    if "id" not in component:
+        component["id"] = Ids.take()
+    return {"ref": component["id"]}
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min),
+            "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def fill_rect(inset=0):
+    return rect((0, 0), (1, 1), (0, 0), (-2 * inset, -2 * inset))
+
+
+def obj(name, rect_component, *components, children=(), active=True):
+    o = {"name": name, "layer": 5}
+    if not active:
+        o["active"] = False
+    o["components"] = [rect_component] + [c for c in components if c]
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def image(color, sprite=None, raycast=False, image_type=None, **extra):
+    c = {"type": "Image", "color": color, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = {"asset": "UiSprite_" + sprite}
+        if image_type is None and sprite == "RoundedRect":
+            image_type = SLICED
+    if image_type is not None:
+        c["imageType"] = image_type
+    c.update(extra)
+    return c
+
+
+def text(value, size, color=WHITE, align=MIDDLE_CENTER, bold=True):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
+            "fontStyle": 1 if bold else 0, "raycastTarget": False, "horizontalOverflow": 1}
+
+
+def label(name, value, size, rect_component, color=WHITE, align=MIDDLE_CENTER, bold=True, shadow=False):
+    """A text; with `shadow` a darker copy sits behind it, a few units down and right."""
+    t = text(value, size, color, align, bold)
+    if not shadow:
+        return obj(name, rect_component, t), t
+    shadow_rect = rect((0, 0), (1, 1), (size * 0.03, -size * 0.05), (0, 0))
+    holder = obj(name, rect_component, children=[
+        obj("Shadow", shadow_rect, text(value, size, SHADOW, align, bold)),
+        obj("Text", fill_rect(), t)])
+    return holder, t
+
+
+def calls(target, method, **argument):
+    entry = {"target": ref(target), "method": method}
+    entry.update(argument)
+    return [entry]
+
+
+def button(target, method, graphic, **argument):
+    return {"type": "Button", "targetGraphic": ref(graphic), "onClick": calls(target, method, **argument)}
+
+
+def text_button(name, caption, target, method, pos, size, color, caption_size, anchor=(0.5, 0.5),
+                caption_color=WHITE):
+    background = image(color, "RoundedRect", raycast=True)
+    return obj(name, rect(anchor, anchor, pos, size), background, button(target, method, background),
+               children=[label("Caption", caption, caption_size, fill_rect(), caption_color, shadow=False)[0]])
+
+
+def screen(name, screen_type, component_type, fields, children):
+    group = {"type": "CanvasGroup", "alpha": 0}
+    component = {"type": component_type, "screenType": screen_type, "canvasGroup": ref(group)}
+    component.update(fields)
+    return obj(name, fill_rect(), group, component, children=children), component
+
+
+def dim(alpha=None):
+    color = list(DIM)
+    if alpha is not None:
+        color[3] = alpha
+    return obj("Dim", fill_rect(), image(color, raycast=True))
+
+
+def switch_row(name, caption, pos, content, method):
+    """A settings row: the caption and a switch whose green 'on' overlay is the setting's icon."""
+    row_background = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
+    on_icon = image(GREEN, "RoundedRect")
+    switch = obj("Switch", rect((1, 0.5), (1, 0.5), (-150, 0), (200, 100)), image(TRACK, "RoundedRect"), children=[
+        obj("KnobOff", rect((0.5, 0.5), (0.5, 0.5), (-50, 0), (84, 84)), image([0.8, 0.82, 0.88, 1], "Circle")),
+        obj("On", fill_rect(), on_icon, children=[
+            obj("KnobOn", rect((0.5, 0.5), (0.5, 0.5), (50, 0), (84, 84)), image(WHITE, "Circle"))])])
+    row = obj(name, rect((0.5, 1), (0.5, 1), pos, (760, 150), (0.5, 1)), row_background,
+              button(content, method, row_background), children=[
+                  label("Caption", caption, 66, rect((0, 0.5), (0, 0.5), (60, 0), (460, 120), (0, 0.5)),
+                        align=MIDDLE_LEFT)[0],
+                  switch])
+    return row, on_icon
+
+
+def settings_block(pos):
+    content = {"type": "SettingsContent"}
+    rows = []
+    icons = {}
+    for i, (key, caption, method) in enumerate([("sound", "Sound", "ToggleSound"), ("music", "Music", "ToggleMusic"),
+                                                 ("vibration", "Vibration", "ToggleVibration")]):
+        row, icon = switch_row(caption + "Row", caption, (0, -i * 175), content, method)
+        rows.append(row)
+        icons[key] = (icon, row)
+    content["soundEnabledIcon"] = ref(icons["sound"][0])
+    content["musicEnabledIcon"] = ref(icons["music"][0])
+    content["vibrationEnabledIcon"] = ref(icons["vibration"][0])
+    content["vibrationButton"] = ref(icons["vibration"][1]["components"][2])
+    return obj("SettingsContent", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 500), (0.5, 1)), content, children=rows)
+
+
+def gem_counter(name, anchor, pos, counter_type):
+    """A gem counter: the coin sprite inline in its text, on a dark pill."""
+    value = text("0", 64, WHITE, MIDDLE_CENTER)
+    counter = {"type": "CurrencyCounter", "counterType": counter_type, "text": ref(value), "visibleOnAwake": True}
+    holder = obj(name, rect(anchor, anchor, pos, (290, 110)), image([0.05, 0.06, 0.14, 0.55], "RoundedRect"),
+                 counter, children=[obj("Count", fill_rect(10), value)])
+    return holder, value
+
+
+def main_menu():
+    screen_obj, component = screen("MainMenuScreen", 0, "MainMenuScreen", {}, [])
+    title, _ = label("Title", "SKYSTILT", 170, rect((0.5, 1), (0.5, 1), (0, -360), (1040, 220)), shadow=True)
+    level, level_text = label("Level", "Level 1", 92, rect((0.5, 1), (0.5, 1), (0, -560), (800, 130)), ORANGE,
+                              shadow=False)
+    settings_bg = image(SECONDARY, "Circle", raycast=True)
+    settings = obj("SettingsButton", rect((0, 1), (0, 1), (125, -125), (150, 150)), settings_bg,
+                   button(component, "SettingsButton", settings_bg), children=[
+                       obj("Icon", rect(size=(96, 96)), image(WHITE, "Gear"))])
+    play = text_button("PlayButton", "PLAY", component, "PlayButton", (0, 560), (680, 220), GREEN, 120,
+                       anchor=(0.5, 0))
+    hint = obj("Hint", rect((0.5, 0), (0.5, 0), (0, 330), (760, 100)), image([0.05, 0.06, 0.14, 0.5], "RoundedRect"),
+               children=[label("Text", "Tap to vault, hold to glide", 48, fill_rect(), [1, 1, 1, 0.92],
+                               bold=False)[0]])
+    gems, _ = gem_counter("GemTotal", (1, 1), (-185, -125), 1)
+    component["levelText"] = ref(level_text)
+    screen_obj["children"] = [title, level, settings, gems, play, hint]
+    return screen_obj
+
+
+def in_game():
+    screen_obj, component = screen("GamePlayScreen", 1, "InGameScreen", {}, [])
+    pause_bg = image(SECONDARY + [], "Circle", raycast=True)
+    pause_bg["color"] = [0.27, 0.31, 0.52, 0.9]
+    pause = obj("PauseButton", rect((0, 1), (0, 1), (115, -135), (140, 140)), pause_bg,
+                button(component, "PauseButton", pause_bg), children=[
+                    obj("BarLeft", rect(pos=(-17, 0), size=(22, 62)), image(WHITE)),
+                    obj("BarRight", rect(pos=(17, 0), size=(22, 62)), image(WHITE))])
+    fill = image(ORANGE, None, image_type=FILLED, fillMethod=0, fillOrigin=0, fillAmount=0)
+    current_text = text("1", 60, DARK_TEXT)
+    next_text = text("2", 60, DARK_TEXT)
+    progress = obj("Progress", rect((0.5, 1), (0.5, 1), (0, -300), (700, 130)), children=[
+        obj("Track", rect(size=(520, 50)), image([0.05, 0.06, 0.14, 0.6], "RoundedRect"), children=[
+            obj("Fill", fill_rect(9), fill)]),
+        obj("Current", rect(pos=(-300, 0), size=(124, 124)), image(ORANGE, "Circle"), children=[
+            obj("Number", fill_rect(), current_text)]),
+        obj("Next", rect(pos=(300, 0), size=(124, 124)), image([1, 1, 1, 0.92], "Circle"), children=[
+            obj("Number", fill_rect(), next_text)])])
+    gems, _ = gem_counter("GemCount", (1, 1), (-185, -135), 0)
+    component.update({"progressBarFill": ref(fill), "currentLevelText": ref(current_text),
+                      "nextlevelText": ref(next_text)})
+    screen_obj["children"] = [pause, progress, gems]
+    return screen_obj
+
+
+def panel(name, size, pos=(0, 0), children=()):
+    return obj(name, rect(pos=pos, size=size), image(PANEL, "RoundedRect", raycast=True), children=children)
+
+
+def pause():
+    screen_obj, component = screen("PauseScreen", 5, "PauseScreen", {}, [])
+    title, _ = label("Title", "PAUSED", 110, rect((0.5, 1), (0.5, 1), (0, -120), (800, 150)), shadow=True)
+    body = panel("Panel", (880, 1260), (0, 40), [
+        title,
+        settings_block((0, 360)),
+        text_button("ResumeButton", "RESUME", component, "ResumeButton", (0, -270), (640, 180), GREEN, 84),
+        text_button("RestartButton", "RESTART", component, "RestartButton", (0, -480), (640, 160), SECONDARY, 72)])
+    screen_obj["children"] = [dim(), body]
+    return screen_obj
+
+
+def settings():
+    screen_obj, component = screen("SettingsScreen", 4, "SettingsScreen", {}, [])
+    title, _ = label("Title", "SETTINGS", 110, rect((0.5, 1), (0.5, 1), (0, -120), (800, 150)), shadow=True)
+    body = panel("Panel", (880, 1080), (0, 40), [
+        title,
+        settings_block((0, 270)),
+        text_button("BackButton", "BACK", component, "BackButton", (0, -380), (640, 180), GREEN, 84)])
+    screen_obj["children"] = [dim(), body]
+    return screen_obj
+
+
+def run_end(name, screen_type, component_type, heading, heading_color, caption, caption_color, stars):
+    screen_obj, component = screen(name, screen_type, component_type, {}, [])
+    title, _ = label("Title", heading, 104 if len(heading) > 12 else 124,
+                     rect((0.5, 0.5), (0.5, 0.5), (0, 470), (1040, 180)), heading_color, shadow=True)
+    level, level_text = label("Level", "Level 1", 84, rect((0.5, 0.5), (0.5, 0.5), (0, 320), (800, 120)))
+    children = [dim(0.5), title, level]
+    if stars:
+        children.append(obj("Stars", rect(pos=(0, 40), size=(760, 300)), children=[
+            obj("Left", rect(pos=(-250, -20), size=(210, 210)), image(ORANGE, "Star")),
+            obj("Middle", rect(pos=(0, 30), size=(270, 270)), image(ORANGE, "Star")),
+            obj("Right", rect(pos=(250, -20), size=(210, 210)), image(ORANGE, "Star"))]))
+    else:
+        children.append(label("Hint", "Don't give up!", 64, rect(pos=(0, 60), size=(900, 120)), [1, 1, 1, 0.9],
+                              bold=False)[0])
+    children.append(text_button("ContinueButton", caption, component, "ContinueButton", (0, 560), (700, 220),
+                                caption_color, 104, anchor=(0.5, 0)))
+    component["levelText"] = ref(level_text)
+    screen_obj["children"] = children
+    return screen_obj
+
+
+def game_canvas():
+    canvas = {"type": "Canvas", "renderMode": 1, "sortingOrder": 0, "planeDistance": 30}
+    scaler = {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}
+    debug_panel = {"type": "DebugPanel"}
+    audio = {"type": "AudioSource", "playOnAwake": False}
+    ui = {"type": "GameUI", "canvas": ref(canvas), "canvasScaler": ref(scaler), "debugPanel": ref(debug_panel),
+          "audioSource": ref(audio), "coinSprite": {"asset": "UiSprite_Gem"},
+          "clickSoundClip": {"asset": "Sfx_UiClick"},
+          "buttonSound": {"openMenuButton": {"asset": "Sfx_UiOpen"}, "closeMenuButton": {"asset": "Sfx_UiClose"},
+                          "pressToStartButton": {"asset": "Sfx_UiPressToStart"},
+                          "claimButton": {"asset": "Sfx_UiClaim"}}}
+    screens = obj("Screens", fill_rect(), children=[
+        main_menu(), in_game(),
+        run_end("GameOverScreen", 2, "GameOverScreen", "LEVEL FAILED", RED, "TRY AGAIN", ORANGE, False),
+        run_end("LevelCompleteScreen", 3, "LevelCompleteScreen", "LEVEL COMPLETE!", ORANGE, "CONTINUE", GREEN, True),
+        settings(), pause()])
+    ui["screenHolder"] = {"ref": None}
+    root = {"name": "GameCanvas", "layer": 5,
+            "components": [canvas, scaler, {"type": "EventSystem"}, audio, ui],
+            "children": [screens, obj("DebugPanel", fill_rect(), debug_panel, active=True)]}
+    screens_transform_id = Ids.take()
+    screens["transform"] = {"id": screens_transform_id}
+    ui["screenHolder"] = {"ref": screens_transform_id}
+    return root
+
+
+def fade_canvas():
+    cover_group = {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": True}
+    return {"name": "ScreenFadeCanvas", "layer": 5, "components": [
+        {"type": "Canvas", "renderMode": 0, "sortingOrder": 100},
+        {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+        {"type": "ScreenFade", "canvasGroup": ref(cover_group), "fadeInDuration": 0.5, "fadeOutDuration": 0.35}],
+        "children": [obj("Cover", fill_rect(), cover_group, image([0.05, 0.06, 0.12, 1], raycast=True))]}
+
+
+def write(name, document):
+    with open(os.path.join(OUT, name), "w") as f:
+        json.dump(document, f, indent=1)
+        f.write("\n")
+    print("wrote", name)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    Ids.next_id = 1
+    write("GameCanvas.json", game_canvas())
+    Ids.next_id = 1
+    write("ScreenFadeCanvas.json", fade_canvas())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Writes the UI's generated sprite images to content/ui/sprites: white shapes, tinted by the images
+that use them, and a coloured gem (texts draw it untinted). Standard library only; shapes are anti-aliased
+by 4 x 4 supersampling."""
+import math
+import os
+import struct
+import sys
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "ui", "sprites")
+SS = 4
+WHITE = (255, 255, 255)
+
+
+def write_png(path, width, height, alpha_rows, rgb=(255, 255, 255)):
+    raw = bytearray()
+    for row in alpha_rows:  # top row first
+        raw.append(0)
+        for a in row:
+            raw += bytes(rgb + (a,))
+
+    def chunk(tag, data):
+        c = struct.pack(">I", len(data)) + tag + data
+        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def render(size, inside):
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            hits = 0
+            for sy in range(SS):
+                for sx in range(SS):
+                    px = x + (sx + 0.5) / SS
+                    py = size - (y + (sy + 0.5) / SS)  # y up
+                    hits += 1 if inside(px, py) else 0
+            row.append(round(255 * hits / (SS * SS)))
+        rows.append(row)
+    return rows
+
+
+def rounded_rect(size, radius):
+    def inside(x, y):
+        cx = min(max(x, radius), size - radius)
+        cy = min(max(y, radius), size - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+    return inside
+
+
+def ring(size, outer, inner):
+    c = size / 2
+
+    def inside(x, y):
+        d = math.hypot(x - c, y - c)
+        return inner <= d <= outer
+    return inside
+
+
+def polygon(points):
+    def inside(x, y):
+        n = len(points)
+        hit = False
+        j = n - 1
+        for i in range(n):
+            xi, yi = points[i]
+            xj, yj = points[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                hit = not hit
+            j = i
+        return hit
+    return inside
+
+
+def star(size, points=5, outer=0.48, inner=0.2):
+    c = size / 2
+    pts = []
+    for i in range(points * 2):
+        r = (outer if i % 2 == 0 else inner) * size
+        a = math.pi / 2 + i * math.pi / points
+        pts.append((c + r * math.cos(a), c + r * math.sin(a)))
+    return polygon(pts)
+
+
+def gem(size):
+    s = size
+    return polygon([(0.5 * s, 0.04 * s), (0.96 * s, 0.62 * s), (0.78 * s, 0.86 * s), (0.22 * s, 0.86 * s),
+                    (0.04 * s, 0.62 * s)])
+
+
+def gear(size, teeth=8):
+    c = size / 2
+    body = size * 0.34
+    tooth_outer = size * 0.47
+    hole = size * 0.15
+    half_width = math.pi / teeth * 0.5
+
+    def inside(x, y):
+        d = math.hypot(x - c, y - c)
+        if d < hole:
+            return False
+        if d <= body:
+            return True
+        if d > tooth_outer:
+            return False
+        a = math.atan2(y - c, x - c) % (2 * math.pi / teeth)
+        return abs(a - math.pi / teeth) < half_width
+    return inside
+
+
+def play(size):
+    s = size
+    return polygon([(0.24 * s, 0.12 * s), (0.88 * s, 0.5 * s), (0.24 * s, 0.88 * s)])
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    shapes = {
+        "RoundedRect.png": (128, rounded_rect(128, 48), WHITE),
+        "Circle.png": (128, rounded_rect(128, 64), WHITE),
+        "Ring.png": (128, ring(128, 62, 50), WHITE),
+        "Star.png": (128, star(128), WHITE),
+        "Gem.png": (128, gem(128), (96, 222, 255)),
+        "Gear.png": (128, gear(128), WHITE),
+        "Play.png": (128, play(128), WHITE),
+    }
+    for name, (size, inside, rgb) in shapes.items():
+        write_png(os.path.join(OUT, name), size, size, render(size, inside), rgb)
+        print("wrote", name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
