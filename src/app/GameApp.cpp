@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,14 +24,21 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
+#include "game/bot/AutoplayBot.h"
+#include "game/bot/RunHasher.h"
 #include "game/flow/GameBoot.h"
 #include "game/flow/GameManager.h"
+#include "game/sdk/TribbonConfig.h"
+#include "game/sdk/TribbonRemoteConfig.h"
 
 namespace app {
 namespace {
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 constexpr const char* SAVE_FILE = "SaveData.json";
+/// Simulated seconds after which a validation run counts as stuck.
+constexpr float VALIDATION_RUN_LIMIT = 240.0f;
+constexpr float VALIDATION_FRAME_TIME = 0.02f;
 }  // namespace
 
 bool GameApp::PrepareFolders() {
@@ -78,6 +86,46 @@ bool GameApp::PrepareReplay() {
     return true;
 }
 
+bool GameApp::PrepareValidation() {
+    if (cl.dataDir.empty()) {
+        // Never the player's own saves: a fresh folder per validation run.
+        std::string pattern = (std::filesystem::temp_directory_path() / "skystilt-validate-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            engine::Log::Error("Level validation: no scratch data folder could be made");
+            return false;
+        }
+        engine::DataFolder::SetPath(pattern);
+        engine::Log::Info("Level validation data folder: {0}", pattern);
+    }
+    engine::Json save = {{"saveVersion", "1.0.1"}, {"currentLevel", cl.validateLevels->first}};
+    if (!engine::FileIo::WriteAtomic(engine::DataFolder::File(SAVE_FILE), save.dump(2))) return false;
+    if (!cl.configFile.empty()) {
+        std::optional<std::string> text = engine::FileIo::ReadText(cl.configFile);
+        if (!text) {
+            engine::Log::Error("Configuration file {0} could not be read", cl.configFile);
+            return false;
+        }
+        if (!TribbonRemoteConfig::EmbedConfig(*text, TribbonConfig::gameId)) return false;
+        engine::Log::Info("Level validation uses the configuration {0}", cl.configFile);
+    }
+    return true;
+}
+
+bool GameApp::PrintValidation() const {
+    bool allCompleted = !report.levels.empty();
+    std::printf("%-6s %-9s %-28s %-9s %8s %5s %6s  %s\n", "level", "result", "pattern", "cause", "time s", "gems",
+                "pieces", "block");
+    for (const RunReport::Level& l : report.levels) {
+        const bool ok = l.outcome == "complete";
+        allCompleted = allCompleted && ok;
+        std::printf("%-6d %-9s %-28s %-9s %8.1f %5d %6d  %s\n", l.index, ok ? "completed" : "FAILED",
+                    ok ? "" : l.pattern.c_str(), ok ? "" : l.cause.c_str(), l.simSeconds, l.gems, l.polePieces,
+                    l.endBlock.c_str());
+    }
+    std::fflush(stdout);
+    return allCompleted;
+}
+
 int GameApp::RunValidateContent() {
     engine::Log::Info("Validating content in {0}", engine::DataFolder::ContentPath().string());
     engine::Application::headless = true;
@@ -107,6 +155,13 @@ int GameApp::Run() {
 
     // The window comes first: the GL backend the boot creates needs its context.
     std::unique_ptr<engine::Window> window;
+    if (cl.validateLevels) {
+        cl.headless = true;
+        if (!PrepareValidation()) {
+            engine::LogFile::Close();
+            return 2;
+        }
+    }
     if (!cl.headless) {
         window = std::make_unique<engine::Window>();
         engine::Window::Settings ws;
@@ -122,9 +177,9 @@ int GameApp::Run() {
         return 2;
     }
     std::unique_ptr<engine::InputRecorder> recorder;
+    engine::Json header = engine::Json::object();
     if (!cl.recordFile.empty()) {
         recorder = std::make_unique<engine::InputRecorder>();
-        engine::Json header = engine::Json::object();
         header["seed"] = cl.seed;
         header["appVersion"] = engine::build::APP_VERSION;
         header["contentVersion"] = engine::build::CONTENT_VERSION;
@@ -137,7 +192,6 @@ int GameApp::Run() {
             }
         }
         header["save"] = save;
-        recorder->SetHeader(std::move(header));
     }
     engine::Application::headless = headless;
     engine::Engine::Settings settings;
@@ -147,14 +201,23 @@ int GameApp::Run() {
 
     // Fixed-step cost: from the first FixedUpdate of a step to the end of its sequences.
     Clock::time_point fixedStart{};
+    RunHasher hasher;
     engine.phaseObserver = [&](engine::Engine::Phase p) {
-        if (p == engine::Engine::Phase::FixedUpdate) fixedStart = Clock::now();
-        else if (p == engine::Engine::Phase::FixedSequences)
+        if (p == engine::Engine::Phase::FixedUpdate) {
+            fixedStart = Clock::now();
+        } else if (p == engine::Engine::Phase::FixedSequences) {
             report.fixedStepUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - fixedStart).count());
+            hasher.Step();
+        }
     };
 
     GameBoot::Options bootOptions;
     bootOptions.headless = headless;
+    if (cl.validateLevels) {
+        // Validation only simulates: no drawing, and one fixed step per frame.
+        bootOptions.draw = false;
+        settings.headlessFrameTime = VALIDATION_FRAME_TIME;
+    }
     auto boot = std::make_unique<GameBoot>(engine, bootOptions);
     if (!boot->Start()) {
         engine::LogFile::Close();
@@ -167,6 +230,21 @@ int GameApp::Run() {
             return 2;
         }
         boot->Input()->AddBackend(std::move(script));
+    }
+    std::unique_ptr<AutoplayBot> bot;
+    if (cl.autoplay || cl.validateLevels) {
+        auto finger = std::make_unique<engine::ScriptedInputBackend>();
+        AutoplayBot::Options botOptions;
+        if (cl.validateLevels) {
+            botOptions.levels = cl.validateLevels->second - cl.validateLevels->first + 1;
+            botOptions.maxRunSeconds = VALIDATION_RUN_LIMIT;
+        } else {
+            botOptions.levels = cl.levels;
+            botOptions.retryFailed = true;
+            botOptions.maxRunSeconds = VALIDATION_RUN_LIMIT;
+        }
+        bot = std::make_unique<AutoplayBot>(*finger, botOptions);
+        boot->Input()->AddBackend(std::move(finger));
     }
 
     const double limit = cl.maxSeconds > 0.0 ? cl.maxSeconds : 0.0;
@@ -183,6 +261,10 @@ int GameApp::Run() {
             else
                 engine::Log::Warning("--screenshot needs the window; no screenshot written");
         }
+        if (bot) {
+            if (bot->Done()) break;
+            bot->Think();
+        }
         const long long stepsBeforeInput = engine::Time::fixedStepCount;
         engine.Step(dt);
         if (recorder) recorder->Capture(stepsBeforeInput);
@@ -190,22 +272,65 @@ int GameApp::Run() {
         if (window) window->SwapBuffers();
         // Start-up ends when the game first reaches its main menu.
         if (report.startupMs < 0.0 && GameManager::LastStateName() == "MainMenu") report.startupMs = MsSince(start);
-        if (headless && limit <= 0.0 && engine::Time::unscaledTime >= 600.0) {
+        // A bot with a level count ends by itself (each run has its own limit); anything else stops at 600 s.
+        const bool botEnds = bot && (cl.validateLevels || cl.levels > 0);
+        if (headless && limit <= 0.0 && !botEnds && engine::Time::unscaledTime >= 600.0) {
             engine::Log::Info("Headless run stopped after 600 simulated seconds");
             break;
         }
     }
     engine.phaseObserver = nullptr;
+    int exitCode = 0;
+    if (bot) {
+        report.levelsKnown = true;
+        for (const AutoplayBot::RunResult& r : bot->Results()) {
+            RunReport::Level l;
+            l.index = r.levelIndex;
+            l.outcome = r.completed ? "complete" : "fail";
+            l.gems = r.gems;
+            l.polePieces = r.polePieces;
+            l.simSeconds = r.simulatedSeconds;
+            l.endBlock = r.block;
+            l.pattern = r.pattern;
+            l.cause = r.cause;
+            report.levels.push_back(l);
+        }
+        if (cl.validateLevels) {
+            const int expected = cl.validateLevels->second - cl.validateLevels->first + 1;
+            if (!PrintValidation() || static_cast<int>(report.levels.size()) < expected) exitCode = 1;
+        }
+    }
+    report.stateHashes = hasher.Samples();
+    if (replayScript.is_object() && replayScript.contains("stateHashes") && replayScript["stateHashes"].is_array()) {
+        std::vector<std::string> recorded;
+        for (const engine::Json& h : replayScript["stateHashes"])
+            if (h.is_string()) recorded.push_back(h.get<std::string>());
+        const int diff = RunHasher::FirstDifference(recorded, report.stateHashes);
+        if (diff < 0) {
+            report.replayCheck = "match";
+            engine::Log::Info("Replay follows the recording ({0} seconds compared)",
+                              std::min(recorded.size(), report.stateHashes.size()));
+        } else {
+            report.replayCheck = "diverged at second " + std::to_string(diff + 1);
+            engine::Log::Error("Replay diverged from the recording at second {0}", diff + 1);
+            exitCode = 1;
+        }
+    }
+    if (recorder) {
+        header["stateHashes"] = report.stateHashes;
+        recorder->SetHeader(header);
+    }
     if (recorder && recorder->Save(cl.recordFile))
         engine::Log::Info("Recorded {0} input events to {1}", recorder->EventCount(), cl.recordFile);
     report.state = GameManager::LastStateName();
     if (!cl.reportFile.empty()) report.Write(cl.reportFile);
     engine::Log::Info("Skystilt stopped after {0} frames", engine::Time::frameCount);
     // The boot's render module owns GL objects, so it goes before the window and its context.
+    bot.reset();
     boot.reset();
     window.reset();
     engine::LogFile::Close();
-    return 0;
+    return exitCode;
 }
 
 }  // namespace app

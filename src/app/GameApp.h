@@ -17,6 +17,11 @@ private:
     bool PrepareFolders();
     /// Reads the --input script; a recording also brings its seed and starting save. False on a bad file.
     bool PrepareReplay();
+    /// For --validate-levels: a scratch data folder starting at the first level, with the --config document
+    /// as the stored configuration. False (logged) when it can't be made.
+    bool PrepareValidation();
+    /// Prints the validation table; true when every level was completed.
+    bool PrintValidation() const;
 
     engine::Json replayScript;
     CommandLine cl;

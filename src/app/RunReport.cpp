@@ -32,10 +32,14 @@ engine::Json RunReport::ToJson() const {
                            {"polePieces", l.polePieces},
                            {"simSeconds", l.simSeconds},
                            {"fixedSteps", l.fixedSteps},
-                           {"endBlock", l.endBlock}});
+                           {"endBlock", l.endBlock},
+                           {"pattern", l.pattern},
+                           {"cause", l.cause}});
         }
         j["levels"] = arr;
     }
+    if (!stateHashes.empty()) j["stateHashes"] = stateHashes;
+    if (!replayCheck.empty()) j["replayCheck"] = replayCheck;
     j["log"] = {{"errors", engine::Log::Count(engine::Log::Level::Error) +
                                engine::Log::Count(engine::Log::Level::Exception)},
                 {"warnings", engine::Log::Count(engine::Log::Level::Warning)}};

@@ -19,6 +19,9 @@ public:
         double simSeconds = 0.0;
         long long fixedSteps = 0;
         std::string endBlock;
+        /// Where and why a failed run ended.
+        std::string pattern;
+        std::string cause;
     };
 
     int seed = 0;
@@ -29,6 +32,10 @@ public:
     double startupMs = -1.0;
     std::vector<double> frameCpuMs;
     std::vector<double> fixedStepUs;
+    /// Fingerprint of the runner's motion, one per simulated second.
+    std::vector<std::string> stateHashes;
+    /// "match" or "diverged at second N" when a recording with fingerprints was replayed.
+    std::string replayCheck;
 
     engine::Json ToJson() const;
     bool Write(const std::string& path) const;

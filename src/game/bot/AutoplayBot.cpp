@@ -1,0 +1,376 @@
+#include "game/bot/AutoplayBot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/assets/AssetManager.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Save.h"
+#include "game/levels/LevelManager.h"
+#include "game/levels/PathNode.h"
+#include "game/levels/Pattern.h"
+#include "game/pawn/Obstacle.h"
+#include "game/pawn/PawnAcrobaticsSystem.h"
+#include "game/pawn/PawnPhysics.h"
+#include "game/pawn/Player.h"
+#include "game/pawn/Pole.h"
+#include "game/pawn/RailGroup.h"
+
+namespace {
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+/// Where the finger presses during a run: low on the screen, clear of the HUD at the top.
+const engine::Vector2 RUN_PRESS{0.5f, 0.3f};
+constexpr float GROUND_PROBE_UP = 3.0f;
+constexpr float GROUND_PROBE_LENGTH = 30.0f;
+
+int GroundMask() {
+    if (AssetManager* am = AssetManager::instance.Get(); am && am->Layers().ground != 0) return am->Layers().ground;
+    return PawnPhysics::DEFAULT_GROUND_MASK;
+}
+
+bool ContainsWord(std::string name, const char* word) {
+    std::string w(word);
+    auto lower = [](std::string& s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    };
+    lower(name);
+    lower(w);
+    return name.find(w) != std::string::npos;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(engine::ScriptedInputBackend& f, Options o)
+    : finger(&f), options(o), trace(std::getenv("SKYSTILT_BOT_TRACE") != nullptr) {}
+
+void AutoplayBot::Press(engine::Vector2 where) {
+    finger->SetPointer(true, where);
+    fingerDown = true;
+    framesUp = 0;
+}
+
+void AutoplayBot::Release() {
+    if (fingerDown) finger->SetPointer(false, RUN_PRESS);
+    fingerDown = false;
+    ++framesUp;
+}
+
+void AutoplayBot::Think() {
+    if (done) return;
+    GameManager* gm = GameManager::instance.Get();
+    if (!gm) {
+        Release();
+        return;
+    }
+    switch (gm->currentGameState) {
+        case GameState::MainMenu:
+            phase = Phase::Menu;
+            ThinkOnScreen("play");
+            break;
+        case GameState::Gameplay: {
+            if (phase != Phase::Run) {
+                phase = Phase::Run;
+                runStartTime = engine::Time::time;
+                runLevelIndex = Save::gameData.currentLevel;
+                current = RunResult{};
+                current.levelIndex = runLevelIndex;
+                lastScreen.clear();
+                if (LevelManager* lm = LevelManager::instance.Get(); lm && trace) {
+                    std::string names;
+                    for (const auto& p : lm->currentLevelPatterns)
+                        if (p) names += p->GetGameObject().GetName() + " ";
+                    engine::Log::Info("Autoplay trace: level {0}: {1}", runLevelIndex + 1, names);
+                }
+            }
+            Player* player = Player::instance.Get();
+            if (options.maxRunSeconds > 0.0f && engine::Time::time - runStartTime > options.maxRunSeconds) {
+                FinishRun(false, "stuck");
+                Release();
+                gm->GameOver();
+                break;
+            }
+            if (gm->paused || !player || !player->IsPawnAlive()) {
+                Release();
+                break;
+            }
+            ThinkInRun(player->physics);
+            break;
+        }
+        case GameState::GameOver:
+        case GameState::LevelComplete:
+            if (phase == Phase::Run) FinishRun(gm->currentGameState == GameState::LevelComplete);
+            if (done) {
+                Release();
+                break;
+            }
+            ThinkOnScreen("continue");
+            break;
+    }
+}
+
+void AutoplayBot::FinishRun(bool completed, const char* cause) {
+    phase = Phase::Ended;
+    current.completed = completed;
+    current.simulatedSeconds = engine::Time::time - runStartTime;
+    if (LevelManager* lm = LevelManager::instance.Get()) {
+        current.gems = lm->gemsCollected;
+        current.patternIndex = lm->currentPatternIndex;
+        const auto& patterns = lm->currentLevelPatterns;
+        if (current.patternIndex >= 0 && current.patternIndex < static_cast<int>(patterns.size())) {
+            if (Pattern* p = patterns[current.patternIndex].Get()) current.pattern = p->GetGameObject().GetName();
+        } else {
+            current.pattern = "finisher";
+        }
+    }
+    if (Player* player = Player::instance.Get()) {
+        if (Pole* pole = player->acrobatics.GetPole()) current.polePieces = pole->PolePieceCount();
+        PawnPhysics& physics = player->physics;
+        if (completed) {
+            if (engine::Collider* c = physics.groundHit.collider.Get()) {
+                // The block is the nearest ancestor named after a finish block.
+                for (engine::Transform* t = &c->GetTransform(); t; t = t->GetParent())
+                    if (ContainsWord(t->GetGameObject().GetName(), "finish") || ContainsWord(t->GetGameObject().GetName(), "jackpot")) {
+                        current.block = t->GetGameObject().GetName();
+                        break;
+                    }
+                if (current.block.empty()) current.block = c->GetGameObject().GetName();
+            }
+        } else if (cause) {
+            current.cause = cause;
+        } else {
+            float ground = 0.0f;
+            const bool overGround = GroundBelow(physics.PawnTransform() ? physics.PawnTransform()->GetPosition()
+                                                                        : engine::Vector3{},
+                                                ground);
+            current.cause = (!overGround || physics.position.y < lastGroundHeight - HOLE_DEPTH) ? "fall" : "obstacle";
+        }
+    }
+    results.push_back(current);
+    engine::Log::Info("Autoplay: level {0} {1}{2} after {3:.1f} s, {4} gems, {5} pole pieces{6}", current.levelIndex + 1,
+                      completed ? "completed" : "failed",
+                      completed ? "" : " in " + current.pattern + " (" + current.cause + ")", current.simulatedSeconds,
+                      current.gems, current.polePieces, completed ? ", block " + current.block : "");
+    if (options.levels > 0 && static_cast<int>(results.size()) >= options.levels) done = true;
+    // Validation moves on to the next level even after a failure; the continue button replays it.
+    if (!completed && !options.retryFailed && !done) Save::gameData.AdvanceLevel();
+}
+
+void AutoplayBot::ThinkOnScreen(const char* word) {
+    if (lastScreen != word) {
+        lastScreen = word;
+        screenShownAt = engine::Time::unscaledTime;
+    }
+    if (fingerDown) {
+        Release();
+        return;
+    }
+    ++framesUp;
+    if (engine::Time::unscaledTime - screenShownAt < TAP_DELAY) return;
+    engine::Button* button = FindButton(word);
+    engine::Vector2 centre;
+    if (!button || !ButtonCentre(*button, centre)) return;
+    Press(centre);
+    // Wait a moment before the next tap, so one press is one click.
+    screenShownAt = engine::Time::unscaledTime;
+}
+
+engine::Button* AutoplayBot::FindButton(const char* word) {
+    engine::Scene* scene = engine::Engine::Current() ? engine::Engine::Current()->Scenes().GetActiveScene() : nullptr;
+    if (!scene) return nullptr;
+    for (engine::GameObject* root : scene->GetRootGameObjects())
+        for (engine::Button* b : root->GetComponentsInChildren<engine::Button>(false))
+            if (b->IsActiveAndEnabled() && b->IsInteractable() && ContainsWord(b->GetGameObject().GetName(), word))
+                return b;
+    return nullptr;
+}
+
+bool AutoplayBot::ButtonCentre(engine::Button& button, engine::Vector2& centre) {
+    auto* rect = button.GetGameObject().GetComponent<engine::RectTransform>();
+    if (!rect) return false;
+    // The centre of the screen cells the button covers, on a coarse grid: the bot sees the screen as a
+    // player does, without reaching into the canvas maths.
+    constexpr int COLUMNS = 36, ROWS = 64;
+    float sx = 0.0f, sy = 0.0f;
+    int hits = 0;
+    for (int j = 0; j < ROWS; ++j)
+        for (int i = 0; i < COLUMNS; ++i) {
+            const engine::Vector2 p{(i + 0.5f) / COLUMNS * engine::Screen::width,
+                                    (j + 0.5f) / ROWS * engine::Screen::height};
+            if (!rect->ContainsScreenPoint(p)) continue;
+            sx += p.x;
+            sy += p.y;
+            ++hits;
+        }
+    if (hits == 0) return false;
+    centre = {sx / hits / engine::Screen::width, sy / hits / engine::Screen::height};
+    return true;
+}
+
+engine::Vector3 AutoplayBot::PathForward(float at) const {
+    LevelManager* lm = LevelManager::instance.Get();
+    if (!lm) return {0, 0, 1};
+    const auto& nodes = lm->currentLevelPathNodes;
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+        PathNode* a = nodes[i].Get();
+        PathNode* b = nodes[i + 1].Get();
+        if (!a || !b || b->position < at) continue;
+        engine::Vector3 d = b->WorldPosition() - a->WorldPosition();
+        d.y = 0.0f;
+        if (d.Magnitude() > 1e-4f) return d.Normalized();
+    }
+    return {0, 0, 1};
+}
+
+engine::Vector3 AutoplayBot::PathPoint(float from, float ahead, float height) const {
+    LevelManager* lm = LevelManager::instance.Get();
+    const float target = from + ahead;
+    if (lm) {
+        const auto& nodes = lm->currentLevelPathNodes;
+        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+            PathNode* a = nodes[i].Get();
+            PathNode* b = nodes[i + 1].Get();
+            if (!a || !b || b->position < target) continue;
+            const float span = b->position - a->position;
+            const float t = span > 1e-4f ? engine::Mathf::Clamp01((target - a->position) / span) : 0.0f;
+            engine::Vector3 p = engine::Vector3::Lerp(a->WorldPosition(), b->WorldPosition(), t);
+            p.y = height;
+            return p;
+        }
+        if (!nodes.empty() && nodes.back()) {
+            // Past the last node: straight on along the last direction.
+            PathNode* last = nodes.back().Get();
+            engine::Vector3 p = last->WorldPosition() + PathForward(last->position - 0.01f) * (target - last->position);
+            p.y = height;
+            return p;
+        }
+    }
+    return {0.0f, height, target};
+}
+
+bool AutoplayBot::GroundBelow(const engine::Vector3& point, float& height) const {
+    engine::RaycastHit hit;
+    const engine::Vector3 origin = point + engine::Vector3{0.0f, GROUND_PROBE_UP, 0.0f};
+    if (!engine::Physics::Raycast(origin, {0.0f, -1.0f, 0.0f}, hit, GROUND_PROBE_LENGTH, GroundMask(),
+                                  engine::Physics::QueryTriggerInteraction::Ignore))
+        return false;
+    height = hit.point.y;
+    return true;
+}
+
+float AutoplayBot::WallAhead(const PawnPhysics& physics, float range) const {
+    const engine::Vector3 forward = PathForward(physics.position.x);
+    float nearest = INF;
+    // Walls are solid; obstacles may be trigger volumes, known by their Obstacle component.
+    for (float h : {0.3f, 0.9f, 1.6f}) {
+        engine::Vector3 origin = PathPoint(physics.position.x, 0.0f, physics.position.y + h);
+        engine::Physics::RaycastNonAlloc(origin, forward, hits, range, PawnPhysics::WALL_LAYER_MASK,
+                                         engine::Physics::QueryTriggerInteraction::Collide);
+        for (const engine::RaycastHit& hit : hits) {
+            engine::Collider* c = hit.collider.Get();
+            if (!c || hit.distance >= nearest) continue;
+            if (!c->isTrigger || c->GetGameObject().GetComponentInParent<Obstacle>()) nearest = hit.distance;
+        }
+    }
+    return nearest;
+}
+
+float AutoplayBot::HoleAhead(const PawnPhysics& physics, float range) const {
+    for (float d = 0.25f; d <= range; d += 0.25f) {
+        float h = 0.0f;
+        const bool ground = GroundBelow(PathPoint(physics.position.x, d, physics.position.y), h);
+        if (!ground || h < physics.position.y - HOLE_DEPTH) return d;
+    }
+    return INF;
+}
+
+bool AutoplayBot::LandingIsSafe(const PawnPhysics& physics) const {
+    // Where the runner comes down if it stops gliding now: a short look along its flight.
+    const float vx = std::max(physics.velocity.x, 1.0f);
+    for (float t = 0.1f; t <= 0.6f; t += 0.1f) {
+        float h = 0.0f;
+        if (!GroundBelow(PathPoint(physics.position.x, vx * t, physics.position.y), h)) return false;
+        if (h < physics.position.y - 6.0f) return false;
+    }
+    return true;
+}
+
+void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
+    Player* player = Player::instance.Get();
+    const auto action = player->acrobatics.actionType;
+    using Action = PawnAcrobaticsSystem::ActionBehaviourType;
+    if (trace && engine::Time::frameCount % 30 == 0)
+        engine::Log::Info("Autoplay trace: t {0:.2f} x {1:.2f} y {2:.2f} v ({3:.2f}, {4:.2f}) grounded {5} rail {6} "
+                          "running {7} action {8} finger {9} wall {10:.2f} hole {11:.2f}",
+                          engine::Time::time, physics.position.x, physics.position.y, physics.velocity.x,
+                          physics.velocity.y, physics.grounded, physics.railGrinding, physics.running,
+                          static_cast<int>(action), fingerDown, WallAhead(physics, 4.0f), HoleAhead(physics, 3.0f));
+
+    if (physics.grounded && !physics.railGrinding) {
+        lastGroundHeight = physics.position.y;
+        const float wall = WallAhead(physics, 4.0f);
+        const float hole = HoleAhead(physics, 3.0f);
+        const bool takeOff = wall <= WALL_REACTION_DISTANCE || hole <= EDGE_TAKEOFF_DISTANCE;
+        if (action == Action::Vaulting) {
+            Press(RUN_PRESS);  // keep climbing
+        } else if (takeOff && !fingerDown && framesUp > 0) {
+            Press(RUN_PRESS);
+        } else if (takeOff && fingerDown) {
+            // Held since before landing: the vault needs a fresh press.
+            Release();
+        } else if (!physics.running) {
+            // Stopped by a wall: holding restarts running, and a fresh press then vaults.
+            if (fingerDown) Release();
+            else Press(RUN_PRESS);
+        } else {
+            Release();
+        }
+        return;
+    }
+
+    if (physics.railGrinding) {
+        RailGroup* group = physics.currentRailGroup.Get();
+        PathNode* end = group ? group->endNode.Get() : nullptr;
+        const bool nearEnd = end && end->position - physics.position.x <= RAIL_JUMP_DISTANCE;
+        const bool wall = WallAhead(physics, 2.0f) <= WALL_REACTION_DISTANCE;
+        if ((nearEnd || wall) && !fingerDown) Press(RUN_PRESS);
+        else if (!(nearEnd || wall)) Release();
+        return;
+    }
+
+    // In the air: climbing keeps the finger down; a fall glides unless the ground below is near and safe.
+    if (action == Action::Vaulting) {
+        Press(RUN_PRESS);
+        return;
+    }
+    const bool overFinisher = [&] {
+        LevelManager* lm = LevelManager::instance.Get();
+        return lm && lm->currentPatternIndex >= static_cast<int>(lm->currentLevelPatterns.size());
+    }();
+    // A wall ahead at the runner's own height can't be glided over: landing early leaves room to vault it.
+    const bool wallNear = WallAhead(physics, 3.0f) < INF;
+    if (physics.velocity.y < 0.0f && (overFinisher || !LandingIsSafe(physics)) && !(wallNear && LandingIsSafe(physics))) {
+        if (!fingerDown) Press(RUN_PRESS);  // a hold after a vault needs no fresh press to glide
+    } else if (physics.velocity.y >= 0.0f && fingerDown) {
+        // Rising (rail jump, jump pad): keep the finger down so the fall glides at once.
+    } else {
+        Release();
+    }
+}
