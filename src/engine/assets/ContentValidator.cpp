@@ -1,5 +1,7 @@
 #include "engine/assets/ContentValidator.h"
 
+#include "engine/audio/AudioMixer.h"
+
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/DocumentReader.h"
@@ -45,6 +47,13 @@ std::string PathOf(const GameObject& go, const GameObject& root) {
     return path;
 }
 
+/// A group or snapshot of a loaded mixer asset counts as that asset.
+bool IsPartOfAsset(AssetStore& store, const Object* o) {
+    for (AudioMixer* mixer : AudioMixer::Live())
+        if (mixer->FindSubAsset(o->GetName()) == o && store.KeyOf(mixer)) return true;
+    return false;
+}
+
 /// Every reference held by a template must point into the template (a scene's objects: into the
 /// scene) or at an asset.
 void CheckReferences(AssetStore& store, const std::string& key, const GameObject& root, const GameObject& go,
@@ -59,7 +68,7 @@ void CheckReferences(AssetStore& store, const std::string& key, const GameObject
                     if (auto* oc = dynamic_cast<const Component*>(o)) owner = &oc->GetGameObject();
                     bool inside = owner && (scene ? owner->GetScene() == scene
                                                   : owner->GetTransform().IsChildOf(&root.GetTransform()));
-                    if (!inside && !store.KeyOf(o) && !(owner && store.KeyOf(owner))) {
+                    if (!inside && !store.KeyOf(o) && !(owner && store.KeyOf(owner)) && !IsPartOfAsset(store, o)) {
                         Log::Error("{0}: {1}:{2}.{3}: refers to '{4}' ({5}), which is neither in the {6} nor an asset",
                                    key, PathOf(go, root), type->Name(), f.name, owner ? owner->GetName() : o->GetName(),
                                    o->TypeName(), scene ? "scene" : "prefab");
