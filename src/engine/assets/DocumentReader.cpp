@@ -20,7 +20,13 @@ const Json* Member(const Json& node, const char* name) {
     return it == node.end() ? nullptr : &*it;
 }
 
-std::string Quoted(const std::string& s) { return "'" + AssetStore::DisplayKey(s) + "'"; }
+std::string Quoted(const std::string& s) {
+    // Appending (rather than "'" + ...) keeps g++ 12's -Wrestrict false positive out of release builds.
+    std::string out(1, '\'');
+    out += AssetStore::DisplayKey(s);
+    out += '\'';
+    return out;
+}
 
 }  // namespace
 

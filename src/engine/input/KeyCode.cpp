@@ -49,9 +49,9 @@ const char* KeyCodeName(KeyCode key) {
     const int k = static_cast<int>(key);
     if (k >= 'a' && k <= 'z') return (scratch = std::string(1, static_cast<char>(k - 32))).c_str();
     if (k >= static_cast<int>(KeyCode::Alpha0) && k <= static_cast<int>(KeyCode::Alpha9))
-        return (scratch = "Alpha" + std::to_string(k - static_cast<int>(KeyCode::Alpha0))).c_str();
+        return (scratch = std::string("Alpha").append(std::to_string(k - static_cast<int>(KeyCode::Alpha0)))).c_str();
     if (k >= static_cast<int>(KeyCode::F1) && k <= static_cast<int>(KeyCode::F12))
-        return (scratch = "F" + std::to_string(k - static_cast<int>(KeyCode::F1) + 1)).c_str();
+        return (scratch = std::string("F").append(std::to_string(k - static_cast<int>(KeyCode::F1) + 1))).c_str();
     return "None";
 }
 

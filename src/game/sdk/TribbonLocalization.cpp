@@ -73,7 +73,8 @@ std::string TribbonLocalization::GetLocalizedText(const std::string& key, const 
     std::string result = text != entry->second.end() ? text->second : std::string();
     const std::optional<std::string>* values[] = {&val1, &val2, &val3, &val4, &val5};
     for (int i = 0; i < 5; ++i) {
-        if (values[i]->has_value()) ReplaceAll(result, "{" + std::to_string(i + 1) + "}", **values[i]);
+        if (values[i]->has_value())
+            ReplaceAll(result, std::string("{").append(std::to_string(i + 1)).append("}"), **values[i]);
     }
     ReplaceAll(result, "\\n", "\n");
     ReplaceAll(result, "\\t", "\t");
