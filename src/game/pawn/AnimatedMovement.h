@@ -7,7 +7,7 @@
 #include "engine/core/Curve.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
-#include "game/util/RangeF.h"
+#include "game/util/RangeFField.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,13 +15,6 @@
 namespace engine {
 class Rigidbody;
 class Transform;
-
-/// RangeF in documents: {"min": a, "max": b}.
-template <>
-struct FieldCodec<RangeF> {
-    static void Read(const Json& v, RangeF& out, ReadContext& ctx);
-    static Json Write(const RangeF& v, WriteContext&);
-};
 }  // namespace engine
 
 class AnimatedMovement : public engine::Component {

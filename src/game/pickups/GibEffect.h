@@ -7,20 +7,9 @@
 #include "engine/core/Vector3.h"
 #include "engine/seq/Sequence.h"
 #include "game/pickups/Gib.h"
-#include "game/util/RangeF.h"
+#include "game/util/RangeFField.h"
 
 #include <vector>
-
-/// RangeF fields are authored as [min, max] or {"min": .., "max": ..}.
-template <>
-struct engine::FieldCodec<RangeF> {
-    static void Read(const Json& v, RangeF& out, ReadContext& ctx) {
-        static const char* const NAMES[] = {"min", "max"};
-        float f[2] = {out.min, out.max};
-        if (detail::ReadFloats(v, f, 2, NAMES, ctx)) out = RangeF(f[0], f[1]);
-    }
-    static Json Write(const RangeF& v, WriteContext&) { return Json::array({v.min, v.max}); }
-};
 
 class GibEffect : public engine::Component {
     SKYSTILT_OBJECT(GibEffect)
