@@ -691,9 +691,9 @@ def main():
                                        "manualPatterns": [{"asset": n} for n in patterns]})
         catalog[key] = {"type": "data", "file": "levels/%s.json" % key}
 
-    for env, spec in ENVIRONMENTS.items():
+    for env, look in ENVIRONMENTS.items():
         skins = []
-        for key, parts in spec["skins"].items():
+        for key, parts in look["skins"].items():
             skin_key = "Tree" if key == "Tree2" else key
             asset = "PropSkin_%s_%s" % (env, key)
             children = []
@@ -708,18 +708,18 @@ def main():
         # Finish block looks, made with the finish blocks (their keys are "FinishBlock_<Type>").
         for finish_type in FINISH_TYPES:
             skins.append({"asset": "FinishSkin_%s_%s" % (env, finish_type), "component": "PropSkin"})
-        start, end, rstart, rend = spec["fog"]
+        start, end, rstart, rend = look["fog"]
         write("environments/Environment_%s.json" % env, {
             "type": "Environment",
             "propSkins": skins,
             "fog": {"enabled": True,
-                    "gradient": {"colorKeys": [{"color": c, "time": t} for c, t in spec["gradient"]],
+                    "gradient": {"colorKeys": [{"color": c, "time": t} for c, t in look["gradient"]],
                                  "alphaKeys": [{"alpha": 1, "time": 0}, {"alpha": 1, "time": 1}], "mode": 0},
                     "mode": 1, "startDistance": start, "endDistance": end,
                     "radialStartDistance": rstart, "radialEndDistance": rend},
             "ground": {"depth": 5, "fogHeight": 0.3, "fogSharpness": 0.1, "fogDistance": 50},
-            "lighting": {"color": spec["light"], "rotation": spec["rotation"], "intensity": spec["intensity"],
-                         "shadows": [0, 0, 0, 0.196], "ambientColor": spec["ambient"]},
+            "lighting": {"color": look["light"], "rotation": look["rotation"], "intensity": look["intensity"],
+                         "shadows": [0, 0, 0, 0.196], "ambientColor": look["ambient"]},
         })
         catalog["Environment_" + env] = {"type": "data", "file": "environments/Environment_%s.json" % env}
 

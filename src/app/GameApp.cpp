@@ -28,6 +28,7 @@
 #include "game/bot/RunHasher.h"
 #include "game/flow/GameBoot.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Save.h"
 #include "game/sdk/TribbonConfig.h"
 #include "game/sdk/TribbonRemoteConfig.h"
 
@@ -35,7 +36,7 @@ namespace app {
 namespace {
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-constexpr const char* SAVE_FILE = "SaveData.json";
+constexpr const char* SAVE_FILE = GameSaveData::FILE_NAME;
 /// Simulated seconds after which a validation run counts as stuck.
 constexpr float VALIDATION_RUN_LIMIT = 240.0f;
 constexpr float VALIDATION_FRAME_TIME = 0.02f;
@@ -97,7 +98,7 @@ bool GameApp::PrepareValidation() {
         engine::DataFolder::SetPath(pattern);
         engine::Log::Info("Level validation data folder: {0}", pattern);
     }
-    engine::Json save = {{"saveVersion", "1.0.1"}, {"currentLevel", cl.validateLevels->first}};
+    engine::Json save = {{"saveVersion", Save::GAME_SAVEDATA_SAVE_VERSION}, {"currentLevel", cl.validateLevels->first}};
     if (!engine::FileIo::WriteAtomic(engine::DataFolder::File(SAVE_FILE), save.dump(2))) return false;
     if (!cl.configFile.empty()) {
         std::optional<std::string> text = engine::FileIo::ReadText(cl.configFile);

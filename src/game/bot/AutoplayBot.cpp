@@ -366,7 +366,8 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
     }();
     // A wall ahead at the runner's own height can't be glided over: landing early leaves room to vault it.
     const bool wallNear = WallAhead(physics, 3.0f) < INF;
-    if (physics.velocity.y < 0.0f && (overFinisher || !LandingIsSafe(physics)) && !(wallNear && LandingIsSafe(physics))) {
+    const bool landingSafe = physics.velocity.y < 0.0f && LandingIsSafe(physics);
+    if (physics.velocity.y < 0.0f && (overFinisher || !landingSafe) && !(wallNear && landingSafe)) {
         if (!fingerDown) Press(RUN_PRESS);  // a hold after a vault needs no fresh press to glide
     } else if (physics.velocity.y >= 0.0f && fingerDown) {
         // Rising (rail jump, jump pad): keep the finger down so the fall glides at once.

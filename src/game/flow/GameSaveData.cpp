@@ -38,7 +38,7 @@ void GameSaveData::Reflect(engine::Reflector<GameSaveData>& r) {
     r.Field("jackpotFinishBlocks", &GameSaveData::jackpotFinishBlocks);
 }
 
-GameSaveData::GameSaveData() : SaveData("SaveData.json") {}
+GameSaveData::GameSaveData() : SaveData(FILE_NAME) {}
 
 void GameSaveData::Save() {
     saveVersion = ::Save::GAME_SAVEDATA_SAVE_VERSION;
@@ -86,7 +86,7 @@ void GameSaveData::ApplyDataString(const std::string& dataString) {
     if (dataString.find_first_not_of(" \t\r\n") != std::string::npos) doc = engine::Json::parse(dataString);
     if (!doc.is_object()) throw std::runtime_error("Unable to read gameSaveData json");
     GameSaveData record;
-    engine::RecordJson::Read(doc, record, "SaveData.json");
+    engine::RecordJson::Read(doc, record, FILE_NAME);
     ::Save::gameData = std::move(record);
 }
 

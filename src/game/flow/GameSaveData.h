@@ -9,6 +9,8 @@
 
 class GameSaveData : public SaveData {
 public:
+    static constexpr const char* FILE_NAME = "SaveData.json";
+
     /// Part states of one jackpot finisher; its position in jackpotFinishBlocks is its jackpot index.
     struct JackpotFinishBlock {
         int jackpotIndex = 0;
