@@ -203,6 +203,13 @@ public:
     PawnSkinData* GetCurrentPlayerSkin() const;
     PawnSkinData* GetCurrentEnemySkin() const;
     PoleSkinData* GetCurrentPoleSkin() const;
+    /// Index in allPlayerSkins / allPoleSkins of the skin a run wears: the one picked in the save while it
+    /// exists and is unlocked, else the remote configuration's (-1 when that is out of range too).
+    int CurrentPlayerSkinIndex() const;
+    int CurrentPoleSkinIndex() const;
+    /// The remote configuration's default is always unlocked; the others once enough levels are completed.
+    bool IsPlayerSkinUnlocked(int index) const;
+    bool IsPoleSkinUnlocked(int index) const;
 
     static void Reflect(engine::Reflector<AssetManager>& r);
 

@@ -4,10 +4,24 @@
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "game/flow/Save.h"
+
+#include <algorithm>
+#include <cmath>
 
 void AudioManager::Awake() { instance = this; }
 
-void AudioManager::Start() { SetVolume(mute ? 0.0f : 1.0f); }
+void AudioManager::Start() {
+    SetVolume(mute ? 0.0f : 1.0f);
+    ApplySettingsVolumes();
+}
+
+void AudioManager::ApplySettingsVolumes() {
+    if (!instance) return;
+    SetParameterVolume(MUSIC_VOLUME_PARAMETER, Save::settingsData.musicVolume);
+    SetParameterVolume(GAMEPLAY_VOLUME_PARAMETER, Save::settingsData.soundVolume);
+    SetParameterVolume(UI_VOLUME_PARAMETER, Save::settingsData.soundVolume);
+}
 
 void AudioManager::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
@@ -20,6 +34,20 @@ void AudioManager::SetMute(bool value) {
 
 float AudioManager::VolumeToDecibels(float volume) {
     return engine::Mathf::Lerp(MIN_VOLUME_BOUND, MAX_VOLUME_BOUND, engine::Mathf::Clamp01(volume));
+}
+
+float AudioManager::SliderVolumeToDecibels(float volume) {
+    const float v = engine::Mathf::Clamp01(volume);
+    return v <= 0.0f ? MIN_VOLUME_BOUND : std::max(MIN_VOLUME_BOUND, 20.0f * std::log10(v));
+}
+
+bool AudioManager::SetParameterVolume(const char* parameter, float volume) {
+    AudioManager* manager = instance.Get();
+    engine::AudioMixer* mixer = manager ? manager->masterAudioMixer.Get() : nullptr;
+    if (mixer == nullptr) return false;
+    if (mixer->SetFloat(parameter, SliderVolumeToDecibels(volume))) return true;
+    engine::Log::Warning("The master mixer {0} has no exposed parameter \"{1}\"", mixer->GetName(), parameter);
+    return false;
 }
 
 void AudioManager::SetVolume(float volume) {

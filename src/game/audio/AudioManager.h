@@ -15,6 +15,9 @@ public:
     static constexpr float MIN_VOLUME_BOUND = -80.0f;
     static constexpr float MAX_VOLUME_BOUND = 0.0f;
     static constexpr const char* VOLUME_PARAMETER_NAME = "Volume";
+    static constexpr const char* MUSIC_VOLUME_PARAMETER = "MusicVol";
+    static constexpr const char* GAMEPLAY_VOLUME_PARAMETER = "GameplayVol";
+    static constexpr const char* UI_VOLUME_PARAMETER = "UIVol";
 
     static inline engine::Ref<AudioManager> instance;
 
@@ -29,6 +32,13 @@ public:
     static void SetVolume(float volume);
     /// The decibels SetVolume writes for `volume`.
     static float VolumeToDecibels(float volume);
+    /// Writes a slider volume (0..1, clamped) to an exposed parameter of the master mixer as loudness:
+    /// 20 log10(volume) dB, not below -80 (so half way sounds half as loud). False (and a warning) when the
+    /// mixer lacks the parameter; false without a manager or mixer.
+    static bool SetParameterVolume(const char* parameter, float volume);
+    static float SliderVolumeToDecibels(float volume);
+    /// The music and sound volumes of the settings record onto "MusicVol", and "GameplayVol" and "UIVol".
+    static void ApplySettingsVolumes();
 
     void Awake() override;
     void Start() override;

@@ -1,6 +1,7 @@
 #include "game/flow/SettingsSaveData.h"
 
 #include "engine/platform/Preferences.h"
+#include "game/audio/AudioManager.h"
 #include "game/flow/Save.h"
 #include "game/haptics/Vibration.h"
 
@@ -11,6 +12,8 @@ void SettingsSaveData::Reflect(engine::Reflector<SettingsSaveData>& r) {
     r.Field("musicEnabled", &SettingsSaveData::musicEnabled);
     r.Field("vibrationsEnabled", &SettingsSaveData::vibrationsEnabled);
     r.Field("nextDisablePremiumTime", &SettingsSaveData::nextDisablePremiumTime);
+    r.Field("musicVolume", &SettingsSaveData::musicVolume);
+    r.Field("soundVolume", &SettingsSaveData::soundVolume);
 }
 
 SettingsSaveData::SettingsSaveData() : SaveData("Settings.json") {}
@@ -20,6 +23,7 @@ void SettingsSaveData::Load() {
     const SettingsSaveData& live = ::Save::settingsData;
     if (applySoundSwitches) applySoundSwitches(live.soundEnabled, live.musicEnabled);
     Vibration::enabled = live.vibrationsEnabled;
+    AudioManager::ApplySettingsVolumes();
 }
 
 void SettingsSaveData::Reset() {

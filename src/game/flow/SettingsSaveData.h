@@ -23,6 +23,9 @@ public:
     bool musicEnabled = true;
     bool vibrationsEnabled = false;
     int nextDisablePremiumTime = 0;
+    /// Volumes of the settings sliders, 0..1 (files written before the sliders existed load as full volume).
+    float musicVolume = 1.0f;
+    float soundVolume = 1.0f;
 
     static void Reflect(engine::Reflector<SettingsSaveData>& r);
 
