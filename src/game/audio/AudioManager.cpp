@@ -45,7 +45,14 @@ bool AudioManager::SetParameterVolume(const char* parameter, float volume) {
     AudioManager* manager = instance.Get();
     engine::AudioMixer* mixer = manager ? manager->masterAudioMixer.Get() : nullptr;
     if (mixer == nullptr) return false;
-    if (mixer->SetFloat(parameter, SliderVolumeToDecibels(volume))) return true;
+    // Full volume is the group's authored level, so the sliders never lift a group above its mix.
+    float authored = 0.0f;
+    for (const auto& p : mixer->parameters)
+        if (p.name == parameter && p.property == "volume")
+            for (const auto& g : mixer->groups)
+                if (g.name == p.group) authored = g.volume;
+    const float db = std::max(MIN_VOLUME_BOUND, authored + SliderVolumeToDecibels(volume));
+    if (mixer->SetFloat(parameter, db)) return true;
     engine::Log::Warning("The master mixer {0} has no exposed parameter \"{1}\"", mixer->GetName(), parameter);
     return false;
 }

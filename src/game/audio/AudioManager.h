@@ -32,9 +32,9 @@ public:
     static void SetVolume(float volume);
     /// The decibels SetVolume writes for `volume`.
     static float VolumeToDecibels(float volume);
-    /// Writes a slider volume (0..1, clamped) to an exposed parameter of the master mixer as loudness:
-    /// 20 log10(volume) dB, not below -80 (so half way sounds half as loud). False (and a warning) when the
-    /// mixer lacks the parameter; false without a manager or mixer.
+    /// Writes a slider volume (0..1, clamped) to an exposed volume parameter of the master mixer as loudness:
+    /// the parameter's group's authored level + 20 log10(volume) dB, not below -80. False (and a warning)
+    /// when the mixer lacks the parameter; false without a manager or mixer.
     static bool SetParameterVolume(const char* parameter, float volume);
     static float SliderVolumeToDecibels(float volume);
     /// The music and sound volumes of the settings record onto "MusicVol", and "GameplayVol" and "UIVol".
