@@ -82,13 +82,21 @@ struct CarouselStage {
     }
 };
 
-void BM_CarouselDragFrame(benchmark::State& state) {
-    CarouselStage stage(static_cast<int>(state.range(0)));
+// The finger sweeps back and forth across the screen.
+struct Sweep {
     float x = 270.0f, dx = 9.0f;
-    for (auto _ : state) {
+    void Next() {
         x += dx;
         if (x > 520.0f || x < 20.0f) dx = -dx;
         Input::FeedMouseMove({x, 300});
+    }
+};
+
+void BM_CarouselDragFrame(benchmark::State& state) {
+    CarouselStage stage(static_cast<int>(state.range(0)));
+    Sweep finger;
+    for (auto _ : state) {
+        finger.Next();
         stage.engine->RunFrames(1);
         stage.drawList.Clear();
         stage.renderer.BuildOverlay(stage.drawList, 540, 960);
@@ -102,11 +110,9 @@ BENCHMARK(BM_CarouselDragFrame)->Arg(20)->Unit(benchmark::kMicrosecond);
 // The carousel's own share: one fixed step of drag, layout and snapping.
 void BM_CarouselDragFixedStep(benchmark::State& state) {
     CarouselStage stage(static_cast<int>(state.range(0)));
-    float x = 270.0f, dx = 9.0f;
+    Sweep finger;
     for (auto _ : state) {
-        x += dx;
-        if (x > 520.0f || x < 20.0f) dx = -dx;
-        Input::FeedMouseMove({x, 300});
+        finger.Next();
         stage.list->FixedUpdate();
     }
     state.counters["grabbed"] = stage.list->grabbed ? 1.0 : 0.0;

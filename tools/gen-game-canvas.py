@@ -282,21 +282,21 @@ def simple_button(name, caption, target, method, pos, size, color, caption_size,
 
 def volume_row(name, caption, pos, setting):
     """A settings row with a slider for a volume, shown in percent."""
-    track = rect((1, 0.5), (1, 0.5), (-470, 0), (320, 26), (0, 0.5))
-    fill = rect((0, 0.5), (0, 0.5), (0, 0), (160, 26), (0, 0.5))
+    track = rect((1, 0.5), (1, 0.5), (-400, 0), (220, 26), (0, 0.5))
+    fill = rect((0, 0.5), (0, 0.5), (0, 0), (110, 26), (0, 0.5))
     knob = rect((0, 0.5), (0, 0.5), (160, 0), (64, 64))
-    value_text = text("100%", 50, WHITE, MIDDLE_RIGHT, bold=False)
+    value_text = text("100%", 44, WHITE, MIDDLE_RIGHT, bold=False)
     slider = {"type": "VolumeSlider", "setting": setting, "sliderRect": ref(track), "fillRect": ref(fill),
               "handle": ref(knob), "valueMin": 0, "valueMax": 100, "value": 1, "valueText": ref(value_text),
               "digitsAfterComa": 0, "valueTextSuffix": "%"}
     hit = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
     return obj(name, rect((0.5, 1), (0.5, 1), pos, (760, 130), (0.5, 1)), hit, slider, children=[
-        label("Caption", caption, 54, rect((0, 0.5), (0, 0.5), (60, 0), (280, 110), (0, 0.5)),
+        label("Caption", caption, 44, rect((0, 0.5), (0, 0.5), (50, 0), (290, 110), (0, 0.5)),
               align=MIDDLE_LEFT, bold=False)[0],
         obj("Track", track, image(TRACK, "RoundedRect"), children=[
             obj("Fill", fill, image(GREEN, "RoundedRect")),
             obj("Knob", knob, image(WHITE, "Circle"), shadow((0, -5), (0, 0, 0, 0.3)))]),
-        obj("Value", rect((1, 0.5), (1, 0.5), (-40, 0), (140, 100), (1, 0.5)), value_text)])
+        obj("Value", rect((1, 0.5), (1, 0.5), (-25, 0), (120, 100), (1, 0.5)), value_text)])
 
 
 def volume_rows(pos):
@@ -309,8 +309,9 @@ def skin_card(name, parts):
     """A carousel card: a flat figure coloured from the skin's preview colours, its name and a lock."""
     group = {"type": "CanvasGroup", "alpha": 1}
     lock = obj("Lock", fill_rect(), image([0.02, 0.03, 0.09, 0.55], "RoundedRect"), children=[
-        obj("Shackle", rect(pos=(0, 40), size=(84, 96)), image([1, 1, 1, 0.9], "Ring")),
-        obj("Body", rect(pos=(0, -10), size=(110, 86)), image([1, 1, 1, 0.95], "RoundedRect"))])
+        obj("Shackle", rect(pos=(0, 48), size=(72, 84)), image([0.92, 0.93, 0.97, 1], "Ring")),
+        obj("Body", rect(pos=(0, 0), size=(104, 76)), image([0.92, 0.93, 0.97, 1], "RoundedRect"), children=[
+            obj("Keyhole", rect(pos=(0, 4), size=(20, 28)), image([0.16, 0.18, 0.32, 1], "Circle"))])])
     figure = obj("Figure", rect(pos=(0, 30), size=(200, 240)),
                  children=[obj(n, rect(pos=p, size=z), image(WHITE, sprite)) for (n, p, z, sprite) in parts])
     return obj(name, rect(size=(250, 330)), group, image([0.16, 0.18, 0.32, 0.96], "RoundedRect"),
@@ -360,8 +361,8 @@ def skins_tab(title_text, skins, tab_caption, tab_method, tab_key):
                  "RoundedRect"), bar, children=[obj("Fill", fill_rect(6), fill)])
     select, select_component, select_caption = simple_button("SelectButton", "SELECT", skins, "SelectButton",
                                                              (0, 150), (560, 150), GREEN, 70, anchor=(0.5, 0))
-    status_obj = obj("Status", rect((0.5, 0), (0.5, 0), (0, 360), (1000, 80)), image([0, 0, 0, 0]),
-                     children=[obj("Text", fill_rect(), status)])
+    status_obj = obj("Status", rect((0.5, 0), (0.5, 0), (0, 365), (820, 76)),
+                     image([0.05, 0.06, 0.14, 0.6], "RoundedRect"), children=[obj("Text", fill_rect(), status)])
     record = {"list": ref(listing["components"][2]), "statusText": ref(status), "unlockBar": ref(bar),
               "selectButton": ref(select_component), "selectCaption": ref(select_caption)}
     return [header, back, tab, listing, status_obj, unlock, select], record

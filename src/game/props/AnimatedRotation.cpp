@@ -1,31 +1,21 @@
 #include "game/props/AnimatedRotation.h"
 
-#include <algorithm>
-#include <memory>
-
-#include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/seq/SequenceRunner.h"
-#include "game/assets/AssetManager.h"
+#include "game/props/PropBodies.h"
 
 using engine::Quaternion;
-using engine::Transform;
-using engine::Vector3;
 
 void AnimatedRotation::Awake() {
     if (autoStartOn == AutostartEvent::Creation) Play();
 }
 
 void AnimatedRotation::Start() {
-    if (canSpawn) {
-        std::erase_if(spawnableRigidbodies, [](const engine::AssetReference& r) { return !r.IsSet(); });
-        LoadSpawnables();
-    }
+    if (canSpawn) PropBodies::Load(*this, spawnableRigidbodies, _assetLoaded, _bodiesToSpawn);
     if (autoStartOn == AutostartEvent::FirstFrame) Play();
 }
 
@@ -34,26 +24,6 @@ void AnimatedRotation::OnEnable() {
 }
 
 void AnimatedRotation::OnDisable() { Stop(); }
-
-void AnimatedRotation::LoadSpawnables() {
-    if (_assetLoaded) return;
-    auto pending = std::make_shared<int>(static_cast<int>(spawnableRigidbodies.size()));
-    if (*pending == 0) {
-        _assetLoaded = true;
-        return;
-    }
-    engine::Ref<AnimatedRotation> self(this);
-    auto finishOne = [self, pending](engine::Rigidbody* body) {
-        if (!self) return;
-        if (body) self->_bodiesToSpawn.emplace_back(body);
-        if (--*pending == 0) self->_assetLoaded = true;
-    };
-    const auto references = spawnableRigidbodies;
-    for (const auto& reference : references) {
-        if (!AssetManager::LoadAsset<engine::Rigidbody>(reference, finishOne)) finishOne(nullptr);
-        if (!self) return;
-    }
-}
 
 Quaternion AnimatedRotation::Rotation() const {
     return space == RotationSpace::World ? GetTransform().GetRotation() : GetTransform().GetLocalRotation();
@@ -149,20 +119,11 @@ engine::Sequence AnimatedRotation::Playback() {
 
 void AnimatedRotation::SpawnPhysicsObstacle() {
     if (!_assetLoaded || spawnedBody) return;
-    std::erase_if(_bodiesToSpawn, [](const engine::Ref<engine::Rigidbody>& b) { return !b; });
-    if (_bodiesToSpawn.empty()) return;
+    engine::Rigidbody* body = PropBodies::Spawn(_bodiesToSpawn, spawnableContainer.Get(), GetTransform());
+    if (body == nullptr) return;
     shouldSpawn = false;
     shouldDrop = true;
     nextDropTime = static_cast<float>(engine::Time::time) + dropEverySeconds;
-    const int pick = engine::Random::Shared().Range(0, static_cast<int>(_bodiesToSpawn.size()));
-    engine::Rigidbody* templateBody = _bodiesToSpawn[static_cast<std::size_t>(pick)].Get();
-    Transform* container = spawnableContainer ? spawnableContainer.Get() : &GetTransform();
-    engine::Rigidbody* body = engine::Instantiate(templateBody, &container->GetGameObject(), false);
-    if (!body) return;
-    body->GetTransform().SetLocalPosition(Vector3());
-    body->GetGameObject().SetActive(true);
-    body->useGravity = false;
-    body->isKinematic = true;
     spawnedBody = body;
 }
 
@@ -172,11 +133,7 @@ void AnimatedRotation::DropPhysicsObstacle() {
     shouldSpawn = true;
     shouldDrop = false;
     nextSpawnTime = static_cast<float>(engine::Time::time) + spawnEveySeconds;
-    Transform* container = spawnableContainer ? spawnableContainer.Get() : &GetTransform();
-    body->GetTransform().SetParent(&GetTransform());
-    body->GetTransform().SetPosition(container->GetPosition());
-    body->useGravity = true;
-    body->isKinematic = false;
+    PropBodies::Drop(*body, spawnableContainer.Get(), GetTransform());
     spawnedBody = nullptr;
 }
 

@@ -80,7 +80,6 @@ private:
     engine::Sequence Playback();
     engine::Quaternion Rotation() const;
     void SetRotation(const engine::Quaternion& q);
-    void LoadSpawnables();
 
     bool isPlaying = false;
 };

@@ -267,9 +267,10 @@ void InfiniScrollRect::WrapBackwards(bool useResponse) {
 
 void InfiniScrollRect::LoopResponse() {
     if (sounds.scroll) PlayClip(sounds.scroll.Get());
-    static constexpr HapticTypes IMPACTS[] = {HapticTypes::LightImpact, HapticTypes::MediumImpact,
-                                              HapticTypes::HeavyImpact};
-    if (vibration.onScroll >= 1 && vibration.onScroll <= 3) Vibration::Vibrate(IMPACTS[vibration.onScroll - 1], false);
+    static constexpr IosTapticFeedback::ImpactFeedback IMPACTS[] = {IosTapticFeedback::ImpactFeedback::Light,
+                                                                   IosTapticFeedback::ImpactFeedback::Medium,
+                                                                   IosTapticFeedback::ImpactFeedback::Heavy};
+    if (vibration.onScroll >= 1 && vibration.onScroll <= 3) Vibration::Impact(IMPACTS[vibration.onScroll - 1]);
 }
 
 void InfiniScrollRect::PlayClip(engine::AudioClip* clip) {

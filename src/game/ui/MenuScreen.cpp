@@ -45,7 +45,7 @@ void MenuScreen::SetCurrent(MenuScreen* targetMenu) { activeScreen = targetMenu;
 void MenuScreen::Open(bool useAnimation, bool setPreviousMenu) {
     if (open) return;
     ToggleMenu(true);
-    if (engine::CanvasGroup* group = canvasGroup.Get()) group->interactable = true;
+    if (engine::CanvasGroup* group = canvasGroup.Get()) group->interactable = group->blocksRaycasts = true;
     open = true;
     activeScreen = this;
     if (defaultSelectable)
@@ -76,7 +76,8 @@ void MenuScreen::Close(bool useAnimation) {
     if (!open || !GetGameObject().ActiveInHierarchy()) return;
     if (closingCoroutine) engine::StopSequence(closingCoroutine);
     closingCoroutine = {};
-    if (engine::CanvasGroup* group = canvasGroup.Get()) group->interactable = false;
+    // A menu fading out lets the pointer through to what lies under it.
+    if (engine::CanvasGroup* group = canvasGroup.Get()) group->interactable = group->blocksRaycasts = false;
     open = false;
     activeScreen = nullptr;
     if (AudioGroup* sound = closeSound.Get()) Audio::PlayClip(sound, 1.0f, 1.0f);

@@ -10,7 +10,9 @@
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/NativeBridge.h"
 #include "engine/ui/RectTransform.h"
+#include "game/haptics/Vibration.h"
 
 namespace {
 
@@ -90,6 +92,23 @@ TEST_F(InfiniScrollRectTest, WrapKeepsTheVisibleOrderContinuous) {
                 ASSERT_EQ(order[i], (order[i - 1] + 1) % 5) << "step " << step << " speed " << speed;
         }
     }
+}
+
+// A wrap while the list moves ticks the haptics (the light impact of onScroll 1); the wraps of the first layout,
+// at rest, do not.
+TEST_F(InfiniScrollRectTest, WrapsTickOnlyWhileTheListMoves) {
+    engine::NativeBridge::SetProfile({33, true});
+    Vibration::enabled = true;
+    engine::NativeBridge::ClearRecordedVibrations();
+    InfiniScrollRect* list = Build(5, true, false);
+    list->vibration.onScroll = 1;
+    RunFixedSteps(3);
+    EXPECT_TRUE(engine::NativeBridge::RecordedVibrations().empty());
+    list->scrollDamping = 0.0f;
+    list->SpinList(500.0f);
+    RunFixedSteps(10);  // 100 units: one wrap
+    EXPECT_EQ(engine::NativeBridge::RecordedVibrations().size(), 1u);
+    engine::NativeBridge::ClearRecordedVibrations();
 }
 
 // Dragging right past half an element: the last element moves to the front, before the one that was first.

@@ -115,6 +115,7 @@ TEST_F(MenuScreenTest, AnimatedCloseHidesAfterTheCloseDurationUnlessReopened) {
     engine::Time::timeScale = 0.0f;
     a->Close(true);
     EXPECT_TRUE(Shown(a));
+    EXPECT_FALSE(a->canvasGroup->blocksRaycasts) << "a closing menu lets clicks through";
     RunUntil([] { return false; }, 0.2f);
     EXPECT_TRUE(Shown(a)) << "0.2 s < 0.24 s";
     RunUntil([] { return false; }, 0.1f);
