@@ -1,6 +1,7 @@
 #include "game/flow/SettingsSaveData.h"
 
 #include "engine/platform/Preferences.h"
+#include "game/audio/SoundManager.h"
 #include "game/flow/Save.h"
 #include "game/haptics/Vibration.h"
 
@@ -18,7 +19,10 @@ SettingsSaveData::SettingsSaveData() : SaveData("Settings.json") {}
 void SettingsSaveData::Load() {
     SaveData::Load();
     const SettingsSaveData& live = ::Save::settingsData;
-    if (applySoundSwitches) applySoundSwitches(live.soundEnabled, live.musicEnabled);
+    if (SoundManager* sound = SoundManager::instance.Get()) {
+        sound->ToggleSoundVolume(live.soundEnabled);
+        sound->ToggleMusicVolume(live.musicEnabled);
+    }
     Vibration::enabled = live.vibrationsEnabled;
 }
 
