@@ -1,5 +1,6 @@
 // The packaged game's sound, booted as the player starts it: music in the main menu and in a run, pick-up
 // sounds, the saved sound switches and the pause screen's filter, read off the real mixer and sources.
+#include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -24,19 +25,8 @@
 
 namespace {
 
-class AudioPlayTest : public engine::test::EngineFixture {
+class AudioPlayTest : public PackagedGameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-    }
-    void TearDown() override {
-        boot.reset();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
-    }
 
     void BootToMainMenu() {
         boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
@@ -62,7 +52,6 @@ protected:
     static MusicSystem::MusicSources& Sources() { return MusicSystem::instance->musicSources; }
     void RunSeconds(float seconds) { RunFrames(static_cast<int>(seconds * 60.0f)); }
 
-    std::unique_ptr<GameBoot> boot;
 };
 
 TEST_F(AudioPlayTest, MenuMusicInTheMainMenuThenAGameplayTrackInTheRun) {

@@ -16,9 +16,16 @@
 #include <algorithm>
 #include <cmath>
 
-void SoundManager::Awake() { instance = this; }
+void SoundManager::Awake() {
+    instance = this;
+    // Already here, and not only before the first frame: a sound started by another object's Start would
+    // otherwise play its first frame at full volume with the switches off.
+    ApplySavedSwitches();
+}
 
-void SoundManager::Start() {
+void SoundManager::Start() { ApplySavedSwitches(); }
+
+void SoundManager::ApplySavedSwitches() {
     ToggleSoundVolume(Save::settingsData.soundEnabled);
     ToggleMusicVolume(Save::settingsData.musicEnabled);
 }

@@ -94,6 +94,7 @@ private:
     /// Writes a parameter; a missing mixer or parameter is logged once per name.
     void Write(const std::string& parameter, float value);
     bool Read(const std::string& parameter, float& value);
+    void ApplySavedSwitches();
     void ApplySoundSwitch();
     void ApplyMusicSwitch();
 
