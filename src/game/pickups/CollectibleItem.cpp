@@ -27,7 +27,7 @@ void CollectibleItem::Collect() {
 }
 
 void CollectibleItem::CollectedHaptic() {
-    if (VibrationEffects* effects = VibrationEffects::instance.Get()) effects->Vibrate(HapticTypes::LightImpact);
+    if (VibrationEffects* effects = VibrationEffects::instance.Get()) effects->CollectibleCollected();
 }
 
 void CollectibleItem::DisableCollectible() { GetGameObject().SetActive(false); }
