@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "game/audio/AudioPooledObject.h"
 #include "game/audio/MusicSystem.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/FlowTestSupport.h"
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,20 @@ TEST_F(AudioPlayTest, MenuMusicInTheMainMenuThenAGameplayTrackInTheRun) {
     EXPECT_EQ(gameplay->clip.Get(), MusicSystem::instance->GameplayTrackFor(0));
     EXPECT_GT(gameplay->LastGain(), 0.2f);
     EXPECT_NEAR(Parameter("MenuFilter"), MusicSystem::FILTER_GAMEPLAY, 1.0f);
+
+    // Every authored source of the game goes through a mixer group, so the switches reach every sound (pooled
+    // objects are routed each time they are taken).
+    std::vector<engine::Scene*> scenes{GetEngine().Scenes().GetActiveScene(),
+                                       &GetEngine().Scenes().DontDestroyOnLoadScene()};
+    int sources = 0;
+    for (engine::Scene* scene : scenes)
+        for (engine::GameObject* root : scene->GetRootGameObjects())
+            for (engine::AudioSource* s : root->GetComponentsInChildren<engine::AudioSource>(true)) {
+                if (s->GetGameObject().GetComponent<AudioPooledObject>() != nullptr) continue;
+                ++sources;
+                EXPECT_NE(s->outputAudioMixerGroup.Get(), nullptr) << s->GetGameObject().GetName();
+            }
+    EXPECT_GT(sources, 10);
 
     // The next level plays the other gameplay track.
     EXPECT_NE(MusicSystem::instance->GameplayTrackFor(1), MusicSystem::instance->GameplayTrackFor(0));
