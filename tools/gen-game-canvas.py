@@ -103,9 +103,20 @@ def text_button(name, caption, target, method, pos, size, color, caption_size, a
                children=[label("Caption", caption, caption_size, fill_rect(), caption_color, shadow=False)[0]])
 
 
+def screen_audio(screen_type):
+    """A screen's open sound and mixer snapshot: pausing softens the music, the HUD brings it back."""
+    snapshots = {1: ("RunMix", 0.3), 5: ("PausedMix", 0.3)}
+    if screen_type not in snapshots:
+        return None
+    name, seconds = snapshots[screen_type]
+    return {"openSnapshot": {"asset": "GameMixer", "sub": name}, "snapshotTime": seconds}
+
+
 def screen(name, screen_type, component_type, fields, children):
     group = {"type": "CanvasGroup", "alpha": 0}
     component = {"type": component_type, "screenType": screen_type, "canvasGroup": ref(group)}
+    if screen_audio(screen_type):
+        component["audio"] = screen_audio(screen_type)
     component.update(fields)
     return obj(name, fill_rect(), group, component, children=children), component
 
@@ -453,7 +464,7 @@ def game_canvas():
     canvas = {"type": "Canvas", "renderMode": 1, "sortingOrder": 0, "planeDistance": 30}
     scaler = {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}
     debug_panel = {"type": "DebugPanel"}
-    audio = {"type": "AudioSource", "playOnAwake": False}
+    audio = {"type": "AudioSource", "playOnAwake": False, "outputAudioMixerGroup": {"asset": "GameMixer", "sub": "UI"}}
     ui = {"type": "GameUI", "canvas": ref(canvas), "canvasScaler": ref(scaler), "debugPanel": ref(debug_panel),
           "audioSource": ref(audio), "coinSprite": {"asset": "UiSprite_Gem"},
           "clickSoundClip": {"asset": "Sfx_UiClick"},

@@ -1,6 +1,7 @@
 // Headless play-through of the first tutorial level on the real content, driven by a recorded input script: the
 // runner must reach the level's last pattern, and a replay of the same script must follow the same path
 // distance at every fixed step.
+#include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -28,7 +29,7 @@ const std::filesystem::path SCRIPT = std::filesystem::path(SKYSTILT_SOURCE_DIR) 
 constexpr int MAX_RUN_STEPS = 60 * 50;  // a minute of fixed steps
 const engine::Vector2 FINGER{0.5f, 0.35f};
 
-class TutorialPlayTest : public engine::test::EngineFixture {
+class TutorialPlayTest : public PackagedGameFixture {
 protected:
     struct Outcome {
         std::vector<float> distances;  // path distance after every fixed step of the run
@@ -39,17 +40,6 @@ protected:
         std::vector<engine::Json> events;  // the presses a recording run made
     };
 
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-    }
-    void TearDown() override {
-        boot.reset();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
-    }
 
     /// Boots the game to the main menu of the first level.
     bool BootToMainMenu() {
@@ -152,7 +142,6 @@ protected:
         return events;
     }
 
-    std::unique_ptr<GameBoot> boot;
     engine::ScriptedInputBackend* script = nullptr;
 };
 

@@ -32,12 +32,8 @@ public:
     static void SetVolume(float volume);
     /// The decibels SetVolume writes for `volume`.
     static float VolumeToDecibels(float volume);
-    /// Writes a slider volume (0..1, clamped) to an exposed volume parameter of the master mixer as loudness:
-    /// the parameter's group's authored level + 20 log10(volume) dB, not below -80. False (and a warning)
-    /// when the mixer lacks the parameter; false without a manager or mixer.
-    static bool SetParameterVolume(const char* parameter, float volume);
-    static float SliderVolumeToDecibels(float volume);
-    /// The music and sound volumes of the settings record onto "MusicVol", and "GameplayVol" and "UIVol".
+    /// The music and sound volumes of the settings record, through the sound manager, which writes them onto
+    /// "MusicVol", "GameplayVol" and "UIVol" under the on/off switches.
     static void ApplySettingsVolumes();
 
     void Awake() override;

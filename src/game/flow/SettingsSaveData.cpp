@@ -2,6 +2,7 @@
 
 #include "engine/platform/Preferences.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/SoundManager.h"
 #include "game/flow/Save.h"
 #include "game/haptics/Vibration.h"
 
@@ -21,9 +22,12 @@ SettingsSaveData::SettingsSaveData() : SaveData("Settings.json") {}
 void SettingsSaveData::Load() {
     SaveData::Load();
     const SettingsSaveData& live = ::Save::settingsData;
-    if (applySoundSwitches) applySoundSwitches(live.soundEnabled, live.musicEnabled);
-    Vibration::enabled = live.vibrationsEnabled;
     AudioManager::ApplySettingsVolumes();
+    if (SoundManager* sound = SoundManager::instance.Get()) {
+        sound->ToggleSoundVolume(live.soundEnabled);
+        sound->ToggleMusicVolume(live.musicEnabled);
+    }
+    Vibration::enabled = live.vibrationsEnabled;
 }
 
 void SettingsSaveData::Reset() {

@@ -1,6 +1,5 @@
 #pragma once
 // The player's settings record, kept in "Settings.json".
-#include <functional>
 #include <string>
 
 #include "engine/core/Reflect.h"
@@ -15,9 +14,6 @@ public:
     /// Also clears every stored preference (including the consent flag).
     void Reset() override;
     void ApplyDataString(const std::string& dataString) override;
-
-    /// Set by the sound manager while it exists: switches its sound and music volumes.
-    static inline std::function<void(bool soundEnabled, bool musicEnabled)> applySoundSwitches;
 
     bool soundEnabled = true;
     bool musicEnabled = true;

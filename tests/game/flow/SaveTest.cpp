@@ -1,9 +1,12 @@
 #include "game/flow/Save.h"
 
 #include "TestSupport.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/Preferences.h"
+#include "game/audio/SoundManager.h"
 #include "game/haptics/Vibration.h"
 #include "game/sdk/Tribbon.h"
 
@@ -49,14 +52,12 @@ protected:
         Save::gameData = GameSaveData();
         Save::settingsData = SettingsSaveData();
         GameSaveData::finisherSequenceOf = nullptr;
-        SettingsSaveData::applySoundSwitches = nullptr;
         Tribbon::remoteConfig = RemoteGameConfig();
     }
     void TearDown() override {
         Save::gameData = GameSaveData();
         Save::settingsData = SettingsSaveData();
         GameSaveData::finisherSequenceOf = nullptr;
-        SettingsSaveData::applySoundSwitches = nullptr;
         EngineFixture::TearDown();
     }
 
@@ -330,25 +331,32 @@ TEST_F(SaveFilesTest, RateUsFollowsTheRemoteThreshold) {
 TEST_F(SaveFilesTest, SettingsLoadAppliesTheLoadedSwitches) {
     WriteFile(Settings(),
               R"({"soundEnabled":false,"musicEnabled":true,"vibrationsEnabled":true,"nextDisablePremiumTime":77})");
-    std::vector<std::string> calls;
-    SettingsSaveData::applySoundSwitches = [&calls](bool sound, bool music) {
-        calls.push_back(std::string("sound ") + (sound ? "on" : "off") + ", music " + (music ? "on" : "off") +
-                        ", vibration " + (Vibration::enabled ? "on" : "off"));
-    };
+    auto mixer = engine::AudioMixer::FromJson(engine::Json::parse(R"({
+        "groups": [{"name": "Master"}, {"name": "Music"}, {"name": "Gameplay"}, {"name": "UI"}],
+        "parameters": [{"name": "MusicVol", "group": "Music"}, {"name": "GameplayVol", "group": "Gameplay"},
+                       {"name": "UIVol", "group": "UI"}]})"));
+    auto* sound = engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+    sound->masterMix = mixer.get();
     Vibration::enabled = false;
 
     Save::settingsData.Load();
 
-    // The sound switches go first, then the vibration switch.
-    EXPECT_EQ(calls, (std::vector<std::string>{"sound off, music on, vibration off"}));
+    const auto value = [&](const char* name) {
+        float v = 1.0f;
+        EXPECT_TRUE(mixer->GetFloat(name, v)) << name;
+        return v;
+    };
+    EXPECT_EQ(value("GameplayVol"), -80.0f);
+    EXPECT_EQ(value("UIVol"), -80.0f);
+    EXPECT_EQ(value("MusicVol"), 0.0f);
     EXPECT_TRUE(Vibration::enabled);
     EXPECT_EQ(Save::settingsData.nextDisablePremiumTime, 77);
 
-    // Without a settings file the switches of the record in memory are applied.
+    // Without a settings file (and without a sound manager) the switches of the record in memory are applied.
+    engine::Destroy(&sound->GetGameObject());
+    RunFrames(1);
     std::filesystem::remove(Settings());
     Save::settingsData = SettingsSaveData();
-    calls.clear();
-    SettingsSaveData::applySoundSwitches = nullptr;  // no sound manager in the scene
     Save::settingsData.Load();
     EXPECT_FALSE(Vibration::enabled);
     EXPECT_FALSE(std::filesystem::exists(Settings()));
