@@ -12,6 +12,7 @@
 #include "engine/platform/FileIo.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameBoot.h"
+#include "game/bot/RunHasher.h"
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Player.h"
 
@@ -38,6 +39,7 @@ protected:
         int patternIndex = 0;
         int patternCount = 0;
         std::vector<engine::Json> events;  // the presses a recording run made
+        std::vector<std::string> hashes;   // the runner's fingerprint every simulated second
     };
 
 
@@ -97,8 +99,11 @@ protected:
         }
         gm->StartGame();
         bool down = false;
+        RunHasher hasher;
         for (int i = 0; i < MAX_RUN_STEPS; ++i) {
             RunFixedSteps(1);
+            hasher.Step();
+            out.hashes = hasher.Samples();
             Player* player = Player::instance.Get();
             const LevelManager* level = LevelManager::instance.Get();
             if (player == nullptr || level == nullptr) break;
@@ -165,6 +170,23 @@ TEST_F(TutorialPlayTest, TheRecordedRunReachesTheLastPatternAndReplaysStepForSte
     ASSERT_EQ(second.distances.size(), first.distances.size());
     for (std::size_t i = 0; i < first.distances.size(); ++i)
         ASSERT_EQ(second.distances[i], first.distances[i]) << "fixed step " << i;
+}
+
+// The fingerprint of the recorded tutorial run at the last full second, for this build of the code and content.
+// A change here means the runner moves differently for the same input: if that is intended (the physics, the
+// tutorial level or its script changed on purpose), put the value the failing test prints here.
+constexpr const char* GOLDEN_RUN_HASH = "80d657a43dde87c1";
+
+TEST_F(TutorialPlayTest, TheRecordedRunKeepsItsGoldenFingerprint) {
+    if (!TutorialInCatalogue()) GTEST_SKIP() << "the tutorial level is not in the content yet";
+    const std::vector<engine::Json> events = LoadScript();
+    ASSERT_FALSE(events.empty()) << "no recorded script at " << SCRIPT;
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    const Outcome run = PlayRun(&events);
+    ASSERT_FALSE(run.hashes.empty());
+    EXPECT_EQ(run.hashes.back(), GOLDEN_RUN_HASH)
+        << "the runner's motion changed after " << run.hashes.size() << " s of the recorded tutorial run; if that is "
+        << "intended, set GOLDEN_RUN_HASH in " << __FILE__ << " to \"" << run.hashes.back() << "\"";
 }
 
 /// Re-records the script with the bot: run with --gtest_also_run_disabled_tests after the tutorial changes.

@@ -233,6 +233,8 @@ std::shared_ptr<engine::AsyncOperation> AssetManager::LoadSceneAsync(const engin
 
 // ---- Skins ----------------------------------------------------------------------------------------------------
 
+Environment* AssetManager::DefaultEnvironment() const { return defaultEnvironment.Get(); }
+
 PawnSkinData* AssetManager::GetCurrentPlayerSkin() const {
     return SkinAt(allPlayerSkins, CurrentPlayerSkinIndex(), defaultPlayerSkin);
 }

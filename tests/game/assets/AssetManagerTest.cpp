@@ -7,8 +7,12 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/seq/SequenceRunner.h"
 #include "game/assets/AssetReferenceComponent.h"
+#include "game/camera/CameraShakeImpactData.h"
 #include "game/flow/GameEventListener.h"
 #include "game/flow/Save.h"
+#include "game/levels/Environment.h"
+#include "game/pawn/PawnSkinData.h"
+#include "game/pawn/PoleSkinData.h"
 #include "game/sdk/Tribbon.h"
 
 #include <gtest/gtest.h>
