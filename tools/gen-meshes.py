@@ -186,10 +186,17 @@ def round_canopy():
     return m
 
 
-def rock():
+def rock(seed=17):
     m = Model()
-    blob(m, (0, -0.05, 0), 0.5, (1, 0.9, 1), 17, 0.18, 1)
+    blob(m, (0, -0.05, 0), 0.5, (1, 0.9, 1), seed, 0.18, 1)
     m.pos = [(x, max(y, -0.5), z) for x, y, z in m.pos]
+    return m
+
+
+def round_canopy_far():
+    """The canopy for far away: one coarse blob."""
+    m = Model()
+    blob(m, (0, 0.02, 0), 0.48, (1, 0.95, 1), 7, 0.08, 0)
     return m
 
 
@@ -217,7 +224,10 @@ MESHES = {
     "Mesh_Trunk": trunk,
     "Mesh_PineCanopy": pine_canopy,
     "Mesh_RoundCanopy": round_canopy,
+    "Mesh_RoundCanopyFar": round_canopy_far,
     "Mesh_Rock": rock,
+    "Mesh_Rock2": lambda: rock(29),
+    "Mesh_Rock3": lambda: rock(41),
     "Mesh_Bush": bush,
     "Mesh_Pillar": pillar,
 }

@@ -146,7 +146,21 @@ def rotor_blur(size=128):
     return rows
 
 
+def blob_shadow(size=64):
+    """Soft round shadow under a body, white so the material's colour gives its darkness; does not tile."""
+    rows = []
+    c = size / 2
+    for y in range(size):
+        row = []
+        for x in range(size):
+            r = math.hypot((x + 0.5 - c) / c, (y + 0.5 - c) / c)
+            row.append(grey(1.0, clamp(1.0 - r) ** 1.5))
+        rows.append(row)
+    return rows
+
+
 TEXTURES = {
+    "Tex_BlobShadow": blob_shadow,
     "Tex_Ground": ground,
     "Tex_Rock": rock,
     "Tex_Bark": bark,

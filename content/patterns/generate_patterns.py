@@ -675,6 +675,40 @@ def prop_mesh_renderer(mesh):
     return {"type": "MeshRenderer", "meshName": mesh}
 
 
+def prop_variety(env, key, children, skin_components):
+    """Per-prop variety and detail: rocks take one of three shapes (in the desert with one of two stone
+    colours), Meadow bushes carry one of three kinds of blossom, Meadow tree crowns simplify far away."""
+    if key == "Rock":
+        part = children[0]
+        part["transform"]["id"] = 90
+        renderer = part["components"][0]
+        renderer["id"] = 91
+        if env == "Desert":
+            part["components"] = [renderer]  # the randomizer gives the material
+            skin_components.append({"type": "MeshMaterialRandomizer", "meshFilter": {"ref": 91}, "meshRenderer": {"ref": 91},
+                                    "meshes": [{"asset": "Mesh_Rock"}, {"asset": "Mesh_Rock2"}, {"asset": "Mesh_Rock3"}],
+                                    "materials": [{"asset": "Mat_RockSand"}, {"asset": "Mat_RockRust"}, {"asset": "Mat_RockSand"}]})
+        else:
+            skin_components.append({"type": "MeshRandomizer", "meshFilter": {"ref": 91},
+                                    "meshes": [{"asset": "Mesh_Rock"}, {"asset": "Mesh_Rock2"}, {"asset": "Mesh_Rock3"}]})
+    elif key == "Bush" and env == "Meadow":
+        refs = []
+        for i, (color, pos) in enumerate((("#F25C7A", (0.3, 0.95, 0.1)), ("#FFD23F", (-0.25, 0.9, -0.1)),
+                                          ("#FFFFFF", (0.05, 1.0, 0.3)))):
+            children.append({"name": "Blossom%d" % i, "id": 95 + i, "static": True,
+                             "transform": {"position": r3(pos), "scale": [0.25, 0.25, 0.25]},
+                             "components": [{"type": "MeshRenderer", "meshName": "Sphere"},
+                                            {"type": "TrackPaint", "color": color}]})
+            refs.append({"ref": 95 + i})
+        skin_components.append({"type": "ObjectRandomizer", "objects": refs, "activeObjectCount": 1})
+    elif key == "Tree" and env == "Meadow":
+        crown = children[1]
+        crown["static"] = False  # drawn on its own, so its level of detail can change
+        crown["components"][0]["id"] = 92
+        crown["components"].append({"type": "TinyLod", "filter": {"ref": 92}, "distanceMultiplier": 0.2,
+                                    "meshes": [{"asset": "Mesh_RoundCanopy"}, {"asset": "Mesh_RoundCanopyFar"}]})
+
+
 def prop_paint(mesh, color):
     paint = {"type": "TrackPaint", "color": color}
     if mesh in PROP_TEXTURES:
@@ -721,8 +755,10 @@ def main():
             for mesh, scale, pos, color in parts:
                 children.append({"name": mesh, "static": True, "transform": {"position": r3(pos), "scale": r3(scale)},
                                  "components": [prop_mesh_renderer(mesh), prop_paint(mesh, color)]})
+            skin_components = [{"type": "PropSkin", "propSkinKey": skin_key}]
+            prop_variety(env, key, children, skin_components)
             write("environments/skins/%s.json" % asset,
-                  {"name": asset, "components": [{"type": "PropSkin", "propSkinKey": skin_key}], "children": children})
+                  {"name": asset, "components": skin_components, "children": children})
             catalog[asset] = {"type": "prefab", "file": "environments/skins/%s.json" % asset}
             skins.append({"asset": asset, "component": "PropSkin"})
         # Finish block looks, made with the finish blocks (their keys are "FinishBlock_<Type>").

@@ -101,7 +101,7 @@ float AmbientOcclusion(vec3 n) {
         if (s.w <= 0.0) continue;
         vec3 d = s.xyz - vWorldPos;
         float dist = max(length(d), s.w);
-        float facing = clamp(dot(n, d / dist) * 0.5 + 0.5, 0.0, 1.0);
+        float facing = clamp(dot(n, d / dist), 0.0, 1.0);
         open *= 1.0 - clamp(facing * (s.w * s.w) / (dist * dist), 0.0, 1.0) * 0.8;
     }
     return open;
