@@ -1,5 +1,5 @@
 // Golden screenshots: the packaged game in a real window (Xvfb, llvmpipe) at a fixed seed, played by the bot
-// through a level with walls, a glide gap and a rail, pictured at six moments (menu, run start, vault, glide,
+// through a level with a jump pad, a glide gap and a rail gap, pictured at six moments (menu, run start, vault, glide,
 // rail, finisher). Each picture, shrunk to 135 x 240, is compared with its reference in tests/visual/golden by
 // a perceptual difference (blurred luma and chroma, so a pixel of jitter or a different rasterizer's rounding
 // does not count): the mean difference and the share of clearly different pixels must stay under their
@@ -132,15 +132,44 @@ Difference Compare(const Picture& a, const Picture& b) {
     return {static_cast<float>(sum / count), static_cast<float>(different) / count};
 }
 
+// The comparison itself: a one-pixel shift of a sharp edge passes, recolouring a tenth of the picture does not.
+TEST(GoldenDifference, ToleratesJitterButNotARecolouredArea) {
+    auto picture = [](int edgeX, float r) {
+        Picture p;
+        p.width = SMALL_W;
+        p.height = SMALL_H;
+        p.rgb.resize(static_cast<std::size_t>(SMALL_W) * SMALL_H * 3);
+        for (int y = 0; y < SMALL_H; ++y)
+            for (int x = 0; x < SMALL_W; ++x) {
+                float* px = &p.rgb[(static_cast<std::size_t>(y) * SMALL_W + x) * 3];
+                const bool left = x < edgeX;
+                px[0] = y < SMALL_H / 10 ? r : (left ? 0.9f : 0.2f);
+                px[1] = left ? 0.8f : 0.3f;
+                px[2] = left ? 0.7f : 0.6f;
+            }
+        return p;
+    };
+    const Picture base = picture(60, 0.2f);
+    const Difference same = Compare(base, base);
+    EXPECT_EQ(same.mean, 0.0f);
+    EXPECT_EQ(same.differentShare, 0.0f);
+    const Difference shifted = Compare(base, picture(61, 0.2f));
+    EXPECT_LE(shifted.mean, MAX_MEAN_DIFFERENCE);
+    EXPECT_LE(shifted.differentShare, MAX_DIFFERENT_SHARE);
+    const Difference recoloured = Compare(base, picture(60, 1.0f));
+    EXPECT_GT(recoloured.differentShare, MAX_DIFFERENT_SHARE);
+    EXPECT_EQ(Compare(base, Picture{}).mean, 1.0f) << "a missing picture is all different";
+}
+
 class GoldenScreenshotTest : public engine::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
         flow_test::ResetFlowStatics();
         engine::DataFolder::SetContentPath(fs::path(SKYSTILT_SOURCE_DIR) / "content");
-        // Level index 4: walls to vault, a glide gap and a rail before the finisher.
+        // Level index 5: a glide gap, then a vault onto a rail over the void, then the finisher.
         ASSERT_TRUE(engine::FileIo::WriteAtomic(DataPath() / "SaveData.json",
-                                                R"({"saveVersion": "1.0.1", "currentLevel": 4})"));
+                                                R"({"saveVersion": "1.0.1", "currentLevel": 5})"));
         window = std::make_unique<engine::Window>();
         engine::Window::Settings s;
         s.title = "Skystilt golden screenshots";
@@ -235,27 +264,43 @@ TEST_F(GoldenScreenshotTest, SixMomentsOfAPlayedLevelLookAsTheirReferences) {
     Play(30);
     Check("menu");
 
-    ASSERT_TRUE(PlayUntil([] { return GameManager::instance->currentGameState == GameState::InGame; }, 10.0f));
+    ASSERT_TRUE(PlayUntil([] { return GameManager::instance->currentGameState == GameState::Gameplay; }, 10.0f));
     Play(60);
     Check("run_start");
 
-    ASSERT_TRUE(PlayUntil([] { return Action() == Type::Vaulting; }, 40.0f)) << "no vault";
-    Play(20);
-    Check("vault");
-
-    ASSERT_TRUE(PlayUntil([] { return Action() == Type::Gliding; }, 60.0f)) << "no glide";
-    Play(20);
-    Check("glide");
-
-    ASSERT_TRUE(PlayUntil([] { return Player::instance && Player::instance->physics.railGrinding; }, 60.0f))
-        << "no rail";
-    Play(20);
-    Check("rail");
-
-    ASSERT_TRUE(PlayUntil([] { return GameManager::instance->currentGameState == GameState::LevelComplete; }, 90.0f))
-        << "the level was not completed";
-    Play(90);
-    Check("finisher");
+    // The level's moments come in the order its patterns give them: each is pictured the first time it shows.
+    struct Moment {
+        const char* name;
+        std::function<bool()> now;
+        int delayFrames;
+        int shotAt = -1;
+        bool done = false;
+    };
+    std::vector<Moment> moments = {
+        {"vault", [] { return Action() == Type::Vaulting; }, 20},
+        {"glide", [] { return Action() == Type::Gliding; }, 20},
+        {"rail", [] { return Player::instance && Player::instance->physics.railGrinding; }, 20},
+        {"finisher", [] { return GameManager::instance->currentGameState == GameState::LevelComplete; }, 90},
+    };
+    int frame = 0;
+    auto allDone = [&] {
+        for (const Moment& m : moments)
+            if (!m.done) return false;
+        return true;
+    };
+    ASSERT_TRUE(PlayUntil([&] {
+        for (Moment& m : moments) {
+            if (m.done) continue;
+            if (m.shotAt < 0 && m.now()) m.shotAt = frame + m.delayFrames;
+            if (m.shotAt >= 0 && frame >= m.shotAt) {
+                Check(m.name);
+                m.done = true;
+            }
+        }
+        ++frame;
+        return allDone();
+    }, 150.0f)) << "not every moment came: vault " << moments[0].done << ", glide " << moments[1].done << ", rail "
+                << moments[2].done << ", finisher " << moments[3].done;
 }
 
 }  // namespace

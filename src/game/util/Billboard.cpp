@@ -29,7 +29,9 @@ void Billboard::LateUpdate() {
 }
 
 // Whichever camera renders, the turn follows the main camera.
-void Billboard::OnWillRenderObject(const engine::Camera&) { Turn(); }
+void Billboard::OnWillRenderObject(const engine::Camera&) {
+    if (rotateOn == RotationMethod::BeforeRender) Turn();
+}
 
 void Billboard::Turn() {
     const engine::Camera* main = engine::Camera::Main();
