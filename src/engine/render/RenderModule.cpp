@@ -159,8 +159,11 @@ void RenderModule::RenderCamera(Camera& cam) {
         if (!r->IsAlive() || !r->IsActiveAndEnabled() || !InMask(cam.cullingMask, r->GetGameObject())) continue;
         if (r->batchSlot.batch >= 0 && StaticBatching::IsBatched(*r)) continue;
         const Mesh* mesh = r->GetMesh();
-        if (!mesh || mesh->triangles.empty()) continue;
-        Mesh::Bounds bounds = r->GetWorldBounds();
+        const bool hasMesh = mesh && !mesh->triangles.empty();
+        // A renderer whose listener took its mesh away (a distance LOD beyond its range) is still offered to
+        // its listeners while its position is in view, so they can give a mesh back.
+        if (!hasMesh && !(callbacks && frustum.Visible({r->GetTransform().GetPosition(), {}}))) continue;
+        Mesh::Bounds bounds = hasMesh ? r->GetWorldBounds() : Mesh::Bounds{r->GetTransform().GetPosition(), {}};
         if (!frustum.Visible(bounds)) continue;
         if (callbacks) {
             // The listeners may turn the object or swap its mesh (or take it away).

@@ -3,10 +3,13 @@
 // their object (billboard, distance LOD, dynamic line), driven through the render module on the null backend.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -194,12 +197,19 @@ TEST_F(DecorationTest, TinyLodPicksTheDetailByDistance) {
         }
     }
 
-    // Through the renderer: a camera 250 away sees the third mesh drawn.
+    // Through the renderer: a camera 250 away sees the third mesh drawn; beyond the visibility distance the mesh
+    // goes, and it comes back when the camera returns.
     lod->distanceMultiplier = 1.0f;
     renderer->SetMesh(lod->meshes[0].Get());
-    MakeCamera({0, 0, -250});
+    engine::Camera* cam = MakeCamera({0, 0, -250});
     RunFrames(1);
     EXPECT_EQ(renderer->GetMesh(), lod->meshes[2].Get());
+    cam->GetTransform().SetPosition({0, 0, -600});
+    RunFrames(1);
+    EXPECT_EQ(renderer->GetMesh(), nullptr);
+    cam->GetTransform().SetPosition({0, 0, -50});
+    RunFrames(1);
+    EXPECT_EQ(renderer->GetMesh(), lod->meshes[0].Get()) << "shown again up close";
 
     // Without authored meshes the object's own mesh stays up to the visibility distance.
     GameObject* plain = GameObject::Create("Bush", nullptr, false);
@@ -264,6 +274,28 @@ TEST_F(DecorationTest, DynamicLineFollowsItsPointsAndDrawsMissingOnesAtTheOrigin
     EXPECT_EQ(line->GetPosition(0).y, 3.0f) << "follows the moving point";
     EXPECT_EQ(line->GetPosition(1).x, 0.0f) << "a missing transform draws at the origin";
     EXPECT_EQ(line->GetPosition(1).y, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The packaged tree: its crown keeps a mesh from its distance LOD when a camera sees it.
+TEST_F(DecorationTest, ThePackagedTreeCrownKeepsAMesh) {
+    engine::AssetStore::Shared().Clear();
+    ASSERT_TRUE(engine::AssetStore::Shared().Initialize(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content"));
+    auto* prefab = dynamic_cast<engine::GameObject*>(engine::AssetStore::Shared().LoadSync("PropSkin_Meadow_Tree"));
+    ASSERT_NE(prefab, nullptr) << LogDump();
+    engine::GameObject* tree = engine::Instantiate(prefab, nullptr, Vector3(0, 0, 20), engine::Quaternion::Identity());
+    MakeCamera({0, 3, -5});
+    auto* lod = tree->GetComponentInChildren<TinyLod>();
+    ASSERT_NE(lod, nullptr);
+    ASSERT_EQ(lod->meshes.size(), 2u);
+    EXPECT_NE(lod->meshes[0].Get(), nullptr);
+    EXPECT_NE(lod->meshes[1].Get(), nullptr);
+    RunFrames(2);
+    EXPECT_EQ(lod->filter->GetMesh(), lod->meshes[0].Get()) << LogDump();
+    engine::AssetStore::Shared().Clear();
 }
 
 }  // namespace
