@@ -27,6 +27,7 @@
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/RunHasher.h"
 #include "game/flow/GameBoot.h"
+#include "game/flow/GameDebugger.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Save.h"
 #include "game/sdk/TribbonConfig.h"
@@ -142,6 +143,15 @@ int GameApp::RunValidateContent() {
     return 1;
 }
 
+void GameApp::ApplyDeveloperOptions() const {
+    if (cl.dev) engine::Application::isDebugBuild = true;
+    GameDebugger::LaunchOverrides& launch = GameDebugger::launchOverrides;
+    launch.level = cl.startLevel;
+    launch.pattern = cl.debugPattern;
+    launch.environment = cl.debugEnvironment;
+    launch.skin = cl.debugSkin;
+}
+
 int GameApp::Run() {
     const auto start = Clock::now();
     report.seed = cl.seed;
@@ -195,6 +205,7 @@ int GameApp::Run() {
         header["save"] = save;
     }
     engine::Application::headless = headless;
+    ApplyDeveloperOptions();
     engine::Engine::Settings settings;
     settings.headless = headless;
     engine::Engine engine(settings);

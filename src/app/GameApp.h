@@ -22,6 +22,8 @@ private:
     bool PrepareValidation();
     /// Prints the validation table; true when every level was completed.
     bool PrintValidation() const;
+    /// --dev and the game debugger's launch choices (--level, --pattern, --environment, --skin).
+    void ApplyDeveloperOptions() const;
 
     engine::Json replayScript;
     CommandLine cl;

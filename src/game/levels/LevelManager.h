@@ -37,21 +37,6 @@ public:
     using LevelCallback = std::function<void(LevelData*)>;
     using PatternCallback = std::function<void(PatternData*)>;
 
-    /// Level-debugging overrides; they take precedence over every other level source. Process-wide, so the
-    /// game debugger sets them once and every later game scene sees them.
-    struct DebugOverrides {
-        engine::Ref<PatternData> debugPattern;
-        engine::Ref<LevelData> debugLevel;
-        /// Pattern names separated by ";".
-        std::string debugLevelString;
-        /// JSON texts of a ManualLevels, ManualLevelProgression and RandomizedLevels object.
-        std::string debugManualLevelsJSON;
-        std::string debugManualLevelProgressionJSON;
-        std::string debugRandomizedLevelsJSON;
-        engine::Ref<Environment> debugEnvironmentTheme;
-    };
-    static inline DebugOverrides debugOverrides;
-
     /// Upper bound of patterns in one level (a level asking for more is cut, with a warning).
     static constexpr int MAX_LEVEL_PATTERNS = 64;
     /// Upper bound of the text of one catalogue entry's pattern list or finisher sequence, in characters.
@@ -112,7 +97,7 @@ public:
 
     // ---- Catalogue operations -------------------------------------------------------------------------------
 
-    /// Reads the catalogue from the remote configuration and the debug overrides.
+    /// Reads the catalogue from the remote configuration and the game debugger's JSON texts.
     void ParseJsonLevels();
     /// Chooses and builds currentLevelData for Save::gameData.currentLevel.
     engine::Sequence SetCurrentLevelData();
