@@ -330,8 +330,8 @@ def debug_panel_object(dev):
                                                 rect((0.5, 1), (0.5, 1), (0, -250), (860, 60)), DEBUG_TEXT, bold=False)
     actions = [("RestartButton", "Restart  R", "RestartLevel"), ("FinishButton", "Finish  Q", "FinishLevel"),
                ("NextLevelButton", "Next level  S", "NextLevel"), ("PrevLevelButton", "Prev level  A", "PrevLevel"),
-               ("NextEnvironmentButton", "Next env  \u21e7S", "NextEnvironment"),
-               ("ResetAllButton", "Reset all  \u21e7R", "ResetAll"),
+               ("NextEnvironmentButton", "Next env  Shift+S", "NextEnvironment"),
+               ("ResetAllButton", "Reset all  Shift+R", "ResetAll"),
                ("FastForwardButton", "Fast-forward  F", "ToggleFastForward"), ("FpsButton", "FPS", "ToggleFPS"),
                ("TimerButton", "Timer", "ToggleTimer"), ("AudioButton", "Audio", "ToggleAudioPanel")]
     buttons = []
@@ -364,7 +364,7 @@ def audio_slider_template():
                 obj("Swatch", rect((0, 0.5), (0, 0.5), (30, 0), (24, 100)), swatch),
                 obj("Title", rect((0, 1), (0, 1), (60, -35), (300, 60), (0, 0.5)), title),
                 obj("Volume", rect((1, 1), (1, 1), (-410, -35), (200, 60), (1, 0.5)), volume),
-                obj("Bar", rect((0, 0), (0, 0), (60, 25), (540, 26), (0, 0.5)), bar_group,
+                obj("Bar", rect((0, 0), (0, 0), (60, 25), (380, 26), (0, 0.5)), bar_group,
                     image([0.05, 0.06, 0.14, 0.8]), children=[obj("Fill", fill_rect(), bar_fill)]),
                 small_button("Down", "-", slider, "StepDown", (-330, 0), (90, 100), anchor=(1, 0.5)),
                 small_button("Up", "+", slider, "StepUp", (-230, 0), (90, 100), anchor=(1, 0.5)),

@@ -16,6 +16,8 @@
 #include "engine/ui/Text.h"
 #include "game/ui/Console.h"
 #include "game/ui/ConsoleLogEntry.h"
+#include "game/ui/UnderLine.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -112,6 +114,20 @@ TEST_F(ConsoleTest, TypedCommandsActAndLogOneLineEach) {
     const std::size_t before = LogTexts().size();
     Type("title\n");
     EXPECT_EQ(LogTexts().size(), before + 3) << "the banner again, and no report line";
+
+    // The caret is a bar under the character before the cursor: it moves right as text is typed.
+    Type("ab");
+    Kelvaro::UI::UnderLine* caret = console->textFieldUnderline.Get();
+    ASSERT_NE(caret, nullptr);
+    ASSERT_TRUE(caret->lineRectTransform);
+    EXPECT_EQ(caret->underlineStart, 2);
+    EXPECT_EQ(caret->underlineEnd, 3);
+    const float afterB = caret->lineRectTransform->anchoredPosition.x;
+    EXPECT_GT(caret->lineRectTransform->sizeDelta.x, 0.0f);
+    EXPECT_GT(caret->lineRectTransform->sizeDelta.y, 0.0f);
+    Type("c");
+    EXPECT_GT(caret->lineRectTransform->anchoredPosition.x, afterB);
+    Type("\n");
 
     Type("cls\n");
     EXPECT_TRUE(console->logHistory.empty());
