@@ -16,7 +16,10 @@
 #include "engine/ui/Text.h"
 #include "game/ui/Console.h"
 #include "game/ui/ConsoleLogEntry.h"
+#include "game/ui/UiInputModule.h"
 #include "game/ui/UnderLine.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -265,6 +268,35 @@ TEST_F(ConsoleTest, OneConsolePerProcessAndNoneInAShippedBuildWithoutDev) {
     EXPECT_FALSE(shipped);
     EXPECT_FALSE(Console::instance);
     EXPECT_TRUE(HasLog(engine::Log::Level::Info, "start with --dev"));
+}
+
+// The handle under the console resizes it by dragging; the UI input module names what the pointer is over.
+TEST_F(ConsoleTest, DraggingTheHandleResizesTheConsole) {
+    engine::Screen::width = 540;
+    engine::Screen::height = 960;
+    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    Open();
+    Input::FeedMouseMove({270.0f, 900.0f});
+    Frame();
+    EXPECT_EQ(UiInputModule::ObjectUnderPointer(), &console->consoleHolder->GetGameObject());
+    Input::FeedMouseMove({270.0f, 795.0f});
+    Frame();
+    ASSERT_EQ(UiInputModule::ObjectUnderPointer(), console->resizeHandle.Get());
+    EXPECT_EQ(UiInputModule::ObjectUnderPointer(3), nullptr) << "no such finger";
+
+    Input::FeedMouseButton(0, true);
+    Frame();
+    ASSERT_TRUE(console->resizing);
+    Input::FeedMouseMove({270.0f, 745.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(console->height, 210.0f) << "dragging down makes it taller";
+    EXPECT_FLOAT_EQ(console->consoleHolder->sizeDelta.y, 210.0f);
+    Input::FeedMouseMove({270.0f, 2000.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(console->height, 16.0f) << "never shorter than 16";
+    Input::FeedMouseButton(0, false);
+    Frame();
+    EXPECT_FALSE(console->resizing);
 }
 
 TEST_F(ConsoleTest, ScreenshotSizesAndPlainNames) {
