@@ -19,16 +19,7 @@
 namespace {
 
 void AppendNames(const std::string& list, std::vector<std::string>& names) {
-    std::string current;
-    for (char c : list) {
-        if (c == ';') {
-            names.push_back(std::move(current));
-            current.clear();
-        } else {
-            current.push_back(c);
-        }
-    }
-    names.push_back(std::move(current));
+    for (std::string& name : LevelManager::SplitNames(list)) names.push_back(std::move(name));
 }
 
 /// The names that are not empty and that the asset store does not know, each once, in first-seen order.

@@ -415,6 +415,8 @@ std::string LevelManager::GetFinisherSequence(int levelIndex) {
     return candidates[static_cast<std::size_t>(index)]->f;
 }
 
+std::vector<std::string> LevelManager::SplitNames(const std::string& text) { return SplitAll(text); }
+
 std::vector<std::string> LevelManager::ValidatePatterns(const std::vector<std::string>& patternNames) {
     std::vector<std::string> valid;
     std::set<std::string> seen;

@@ -114,6 +114,8 @@ public:
     static std::string GetRandomizedLevelSequence();
     /// The finisher sequence for a level index ("" when none qualifies); independent of the shared generator.
     static std::string GetFinisherSequence(int levelIndex);
+    /// A ";"-separated name list split into its parts, empty parts kept.
+    static std::vector<std::string> SplitNames(const std::string& text);
     /// The distinct, non-empty names the asset store knows, in first-seen order.
     static std::vector<std::string> ValidatePatterns(const std::vector<std::string>& patternNames);
     /// Packaged level key for a level index: "Tutorial_000L" below tutorialLevelCount, else "Level_00NN" cycling.
