@@ -491,6 +491,16 @@ void Console::TakeBasicScreenShot() {
     } else {
         sizes.push_back(screenShotResolution);
     }
+    // The shots show the game and its UI, not the console drawn over them.
+    engine::GameObject* shown[2] = {consoleHolder ? &consoleHolder->GetGameObject() : nullptr,
+                                    infoContents ? &infoContents->GetGameObject() : nullptr};
+    bool wasActive[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+        if (shown[k] == nullptr) continue;
+        wasActive[k] = shown[k]->ActiveSelf();
+        shown[k]->SetActive(false);
+    }
+    std::vector<std::string> lines;
     for (ScreenShotResolution size : sizes) {
         const int n = engine::Preferences::GetInt(SHOTS_TAKEN_KEY, 0) + 1;
         engine::Preferences::SetInt(SHOTS_TAKEN_KEY, n);
@@ -498,10 +508,14 @@ void Console::TakeBasicScreenShot() {
         const std::string fileName = "Shot_" + std::to_string(n) + ".png";
         if (TakeScreenShot(fileName, GetScreenShotWidth(size), GetScreenShotHeight(size), mainCamera.Get(),
                            additionalCamera.Get()))
-            Log("Screenshot " + std::to_string(n) + " saved");
+            lines.push_back("Screenshot " + std::to_string(n) + " saved");
         else
-            Log(colorBad + "Screenshot " + std::to_string(n) + " could not be saved (see the log)" + endFormat);
+            lines.push_back(colorBad + "Screenshot " + std::to_string(n) + " could not be saved (see the log)" +
+                            endFormat);
     }
+    for (int k = 0; k < 2; ++k)
+        if (shown[k] != nullptr) shown[k]->SetActive(wasActive[k]);
+    for (const std::string& line : lines) Log(line);
 }
 
 void Console::Reflect(engine::Reflector<Console>& r) {
