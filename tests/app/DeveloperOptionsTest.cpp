@@ -73,8 +73,7 @@ TEST(DeveloperOptions, TheBinaryStartsIntoTheChosenPatternAndLevel) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_NE(output.find("[Levels] Spawning debug pattern level"), std::string::npos) << output;
     EXPECT_NE(output.find("[Debug] Starting at level index 5"), std::string::npos) << output;
-    EXPECT_NE(output.find("--skin: there is no skin named 'Nope'; the option is ignored"), std::string::npos)
-        << output;
+    EXPECT_NE(output.find("--skin: there is no skin named 'Nope'; the option is ignored"), std::string::npos) << output;
     std::ifstream saveFile(dir / "SaveData.json");
     const engine::Json save = engine::Json::parse(saveFile, nullptr, false);
     ASSERT_TRUE(save.is_object()) << output;

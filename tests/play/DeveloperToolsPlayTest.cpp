@@ -1,5 +1,11 @@
 // Headless play-through of the real content with the developer tools: launch choices through the game
 // debugger, the debug panels and the developer console of the packaged game scene, across a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "TestSupport.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -12,12 +18,6 @@
 #include "game/pawn/PoleSkinData.h"
 #include "game/ui/AudioDebugPanel.h"
 #include "game/ui/Console.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 

@@ -80,7 +80,8 @@ void GameDebugger::OnDestroy() {
 void GameDebugger::ApplyLaunchOverrides() {
     LaunchOverrides& launch = launchOverrides;
     if (!launch.pattern.empty())
-        if (PatternData* pattern = LoadNamed<PatternData>(launch.pattern, "--pattern", "pattern")) debugPattern = pattern;
+        if (PatternData* pattern = LoadNamed<PatternData>(launch.pattern, "--pattern", "pattern"))
+            debugPattern = pattern;
     if (!launch.environment.empty())
         if (Environment* environment = LoadNamed<Environment>(launch.environment, "--environment", "environment"))
             debugEnvironmentTheme = environment;

@@ -196,8 +196,7 @@ void Console::Update() {
     else if (Input::GetKeyDown(KeyCode::F10))
         engine::StartSequence(*this, StepOneFrame());
     if (Input::GetKeyDown(KeyCode::F8)) TakeBasicScreenShot();
-    if (engine::RectTransform* info = infoContents.Get())
-        info->anchoredPosition = {0.0f, isEnabled ? -height : 0.0f};
+    if (engine::RectTransform* info = infoContents.Get()) info->anchoredPosition = {0.0f, isEnabled ? -height : 0.0f};
 }
 
 void Console::HandleTypedText() {
@@ -225,8 +224,7 @@ void Console::HandleTypedText() {
         }
     }
     if (rejected > 0)
-        Log(colorBad + fmt::format("{0} typed character(s) ignored: the console takes printable ASCII only",
-                                   rejected) +
+        Log(colorBad + fmt::format("{0} typed character(s) ignored: the console takes printable ASCII only", rejected) +
             endFormat);
     if (overflow > 0)
         Log(colorBad + fmt::format("Input is limited to {0} characters; {1} more ignored", MAX_INPUT_LENGTH, overflow) +
@@ -419,7 +417,8 @@ void Console::HideFPS() {
 
 void Console::RefreshFps() {
     if (!fpsVisible) return;
-    if (engine::Text* text = fpsText.Get()) text->SetText(fmt::format("FPS {0}", static_cast<long long>(std::floor(fps))));
+    if (engine::Text* text = fpsText.Get())
+        text->SetText(fmt::format("FPS {0}", static_cast<long long>(std::floor(fps))));
 }
 
 // ---- Resizing ---------------------------------------------------------------------------------------------
@@ -441,21 +440,31 @@ engine::Vector2 Console::GetMousePos() { return {engine::Input::mousePosition.x,
 
 int Console::GetScreenShotWidth(ScreenShotResolution resolution) {
     switch (resolution) {
-        case ScreenShotResolution::IPadPRO: return 2048;
-        case ScreenShotResolution::IPhoneX: return 1242;
-        case ScreenShotResolution::IPhone6: return 1242;
-        case ScreenShotResolution::IPhone6Small: return 414;
-        default: return 1080;
+        case ScreenShotResolution::IPadPRO:
+            return 2048;
+        case ScreenShotResolution::IPhoneX:
+            return 1242;
+        case ScreenShotResolution::IPhone6:
+            return 1242;
+        case ScreenShotResolution::IPhone6Small:
+            return 414;
+        default:
+            return 1080;
     }
 }
 
 int Console::GetScreenShotHeight(ScreenShotResolution resolution) {
     switch (resolution) {
-        case ScreenShotResolution::IPadPRO: return 2732;
-        case ScreenShotResolution::IPhoneX: return 2208;
-        case ScreenShotResolution::IPhone6: return 2688;
-        case ScreenShotResolution::IPhone6Small: return 896;
-        default: return 1920;
+        case ScreenShotResolution::IPadPRO:
+            return 2732;
+        case ScreenShotResolution::IPhoneX:
+            return 2208;
+        case ScreenShotResolution::IPhone6:
+            return 2688;
+        case ScreenShotResolution::IPhone6Small:
+            return 896;
+        default:
+            return 1920;
     }
 }
 

@@ -1,9 +1,9 @@
 #include "game/ui/ConsoleCommand_MaxFps.h"
 
+#include <charconv>
+
 #include "engine/core/Application.h"
 #include "game/ui/Console.h"
-
-#include <charconv>
 
 namespace Kelvaro {
 

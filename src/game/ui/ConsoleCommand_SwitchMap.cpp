@@ -1,12 +1,12 @@
 #include "game/ui/ConsoleCommand_SwitchMap.h"
 
+#include <cctype>
+
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "game/ui/Console.h"
-
-#include <cctype>
 
 namespace Kelvaro {
 

@@ -1,10 +1,10 @@
 #include "game/ui/ConsoleCommand_TimeScale.h"
 
-#include "engine/core/Time.h"
-#include "game/ui/Console.h"
-
 #include <charconv>
 #include <cmath>
+
+#include "engine/core/Time.h"
+#include "game/ui/Console.h"
 
 namespace Kelvaro {
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/core/Application.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"

@@ -19,8 +19,8 @@ std::vector<float> CharacterStops(const engine::Text& label) {
     std::vector<float> stops{0.0f};
     const engine::Font* font = label.font ? label.font.Get() : engine::Font::Default();
     const std::string& value = label.GetText();
-    const bool bold = label.fontStyle == engine::Text::FontStyle::Bold ||
-                      label.fontStyle == engine::Text::FontStyle::BoldAndItalic;
+    const bool bold =
+        label.fontStyle == engine::Text::FontStyle::Bold || label.fontStyle == engine::Text::FontStyle::BoldAndItalic;
     float x = 0.0f;
     for (std::size_t i = 0; i < value.size();) {
         const uint32_t codepoint = engine::Font::DecodeUtf8(value, i);

@@ -1,15 +1,14 @@
 // The game debugger: validation of debug level texts, launch choices and the skins it overrides.
-#include "game/levels/LevelTestSupport.h"
+#include <string>
+#include <vector>
 
 #include "game/flow/GameDebugger.h"
+#include "game/levels/LevelTestSupport.h"
 #include "game/pawn/Pawn.h"
 #include "game/pawn/PawnGraphics.h"
 #include "game/pawn/PawnSkinData.h"
 #include "game/pawn/Pole.h"
 #include "game/pawn/PoleSkinData.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -59,15 +58,16 @@ TEST_F(GameDebuggerTest, DebugLevelStringsAreCheckedAgainstTheStore) {
 TEST_F(GameDebuggerTest, CatalogueTextsReportDuplicatesAndUnknownIds) {
     GameDebugger* debugger = levels_test::AddDebugger();
     debugger->debugManualLevelsJSON = R"({"manualLevels": [{"i": "a", "p": "P1"}, {"i": "a", "p": "P2;Nope"}]})";
-    debugger->debugManualLevelProgressionJSON = R"({"manualLevelProgression": [{"n": 0, "i": "a"}, {"n": 1, "i": "b"}]})";
+    debugger->debugManualLevelProgressionJSON =
+        R"({"manualLevelProgression": [{"n": 0, "i": "a"}, {"n": 1, "i": "b"}]})";
     debugger->debugRandomizedLevelsJSON =
         R"({"randomizedLevels": [{"u": 0, "s": "P1"}, {"u": 0, "m": "P2"}, {"u": 5, "e": "Gone;P1"}]})";
     debugger->ValidateDebugLevels();
-    EXPECT_EQ(Errors(), (std::vector<std::string>{
-                            "Duplicate manual level found (a)", "Debug manual level pattern not found (Nope)",
-                            "Debug manual level progression level id not found (b)",
-                            "Duplicate randomized level unlocked at found (0)",
-                            "Debug randomized level pattern not found (Gone)"}));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Duplicate manual level found (a)",
+                                                  "Debug manual level pattern not found (Nope)",
+                                                  "Debug manual level progression level id not found (b)",
+                                                  "Duplicate randomized level unlocked at found (0)",
+                                                  "Debug randomized level pattern not found (Gone)"}));
 
     // A text that is not JSON says so once and validates nothing.
     ClearLog();
@@ -75,8 +75,9 @@ TEST_F(GameDebuggerTest, CatalogueTextsReportDuplicatesAndUnknownIds) {
     debugger->debugManualLevelsJSON = "{not json";
     debugger->debugRandomizedLevelsJSON = "[]";
     debugger->ValidateDebugLevels();
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"debugManualLevelsJSON is not a JSON object; nothing to validate",
-                                                  "debugRandomizedLevelsJSON is not a JSON object; nothing to validate"}));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{"debugManualLevelsJSON is not a JSON object; nothing to validate",
+                                        "debugRandomizedLevelsJSON is not a JSON object; nothing to validate"}));
 }
 
 // Launch choices fill the fields of each debugger as it is created; names that are no such asset are refused
@@ -107,10 +108,10 @@ TEST_F(GameDebuggerTest, LaunchChoicesFillTheFields) {
     EXPECT_EQ(third->debugEnvironmentTheme.Get(), nullptr);
     EXPECT_EQ(third->debugPlayerSkin.Get(), nullptr);
     EXPECT_EQ(third->debugPoleSkin.Get(), nullptr);
-    EXPECT_EQ(Errors(), (std::vector<std::string>{
-                            "--pattern: 'SkinPole' is not a pattern; the option is ignored",
-                            "--environment: there is no environment named 'Nope'; the option is ignored",
-                            "--skin: 'P1' is neither a runner nor a pole skin; the option is ignored"}));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{"--pattern: 'SkinPole' is not a pattern; the option is ignored",
+                                        "--environment: there is no environment named 'Nope'; the option is ignored",
+                                        "--skin: 'P1' is neither a runner nor a pole skin; the option is ignored"}));
 }
 
 }  // namespace

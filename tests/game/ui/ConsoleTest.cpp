@@ -13,14 +13,14 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/Console.h"
 #include "game/ui/ConsoleLogEntry.h"
 #include "game/ui/UiInputModule.h"
 #include "game/ui/UnderLine.h"
-#include "engine/render/Screen.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -138,10 +138,24 @@ TEST_F(ConsoleTest, TypedCommandsActAndLogOneLineEach) {
 }
 
 TEST_F(ConsoleTest, BadLinesGetOneErrorLineAndChangeNothing) {
-    const std::vector<std::string> lines = {
-        "jump", "time scale", "time scale abc", "time scale 1 2", "time scale -1", "time scale nan",
-        "time scale 1e9", "max fps", "max fps x", "max fps 1.5", "fps now", "map", "map nowhere",
-        "map ../scenes/GameScene", std::string(64 * 1024, 'a'), "time scale 2\x01", "time scale\t2", "\x1b[2J"};
+    const std::vector<std::string> lines = {"jump",
+                                            "time scale",
+                                            "time scale abc",
+                                            "time scale 1 2",
+                                            "time scale -1",
+                                            "time scale nan",
+                                            "time scale 1e9",
+                                            "max fps",
+                                            "max fps x",
+                                            "max fps 1.5",
+                                            "fps now",
+                                            "map",
+                                            "map nowhere",
+                                            "map ../scenes/GameScene",
+                                            std::string(64 * 1024, 'a'),
+                                            "time scale 2\x01",
+                                            "time scale\t2",
+                                            "\x1b[2J"};
     Open();
     for (const std::string& line : lines) {
         const std::size_t before = console->logHistory.size();
@@ -158,7 +172,9 @@ TEST_F(ConsoleTest, BadLinesGetOneErrorLineAndChangeNothing) {
 
     // Typed: control and non-ASCII characters are dropped with one line, and the line stops at its limit.
     const std::size_t before = console->logHistory.size();
-    Type("ab\x01\x7f\xC3\xA9" "c");
+    Type(
+        "ab\x01\x7f\xC3\xA9"
+        "c");
     EXPECT_EQ(console->inputText, "abc");
     EXPECT_EQ(console->logHistory.size(), before + 1);
     Type(std::string(64 * 1024, 'x'));
@@ -305,9 +321,9 @@ TEST_F(ConsoleTest, ScreenshotSizesAndPlainNames) {
         int width, height;
     };
     using R = Kelvaro::ScreenShotResolution;
-    for (const Case& c : {Case{R::IPadPRO, 2048, 2732}, Case{R::IPhoneX, 1242, 2208}, Case{R::IPhone6, 1242, 2688},
-                          Case{R::IPhone6Small, 414, 896}, Case{R::All, 1080, 1920},
-                          Case{static_cast<R>(9), 1080, 1920}}) {
+    for (const Case& c :
+         {Case{R::IPadPRO, 2048, 2732}, Case{R::IPhoneX, 1242, 2208}, Case{R::IPhone6, 1242, 2688},
+          Case{R::IPhone6Small, 414, 896}, Case{R::All, 1080, 1920}, Case{static_cast<R>(9), 1080, 1920}}) {
         EXPECT_EQ(Console::GetScreenShotWidth(c.resolution), c.width);
         EXPECT_EQ(Console::GetScreenShotHeight(c.resolution), c.height);
     }
