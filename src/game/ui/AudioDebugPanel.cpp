@@ -46,21 +46,22 @@ void AudioDebugPanel::GenerateSliders() {
         slider->GetGameObject().SetActive(true);
         if (auto* rect = slider->GetGameObject().GetComponent<engine::RectTransform>())
             rect->anchoredPosition = {0.0f, -sliderSpacing * static_cast<float>(debugSliders.size())};
-        const std::string key = StateKey(m, name);
-        auto state = mixerGroupStates.find(key);
-        if (state == mixerGroupStates.end()) {
-            float current = 0.0f;
-            m->GetFloat(name + "Vol", current);
-            state = mixerGroupStates.emplace(key, std::make_pair(current, false)).first;
-        }
-        const auto [volume, muted] = state->second;
         slider->mixer = m;
         slider->mixerGroup = group;
         slider->mixerGroupName = name;
         if (engine::Text* title = slider->titleText.Get()) title->SetText(name);
-        slider->value = volume;
-        slider->UpdateSlider(volume);
-        slider->ToggleMute(muted);
+        // Only levels the developer set are written back; the others show what the game's own switches and
+        // sliders put on the mixer.
+        auto state = mixerGroupStates.find(StateKey(m, name));
+        if (state != mixerGroupStates.end()) {
+            const auto [volume, muted] = state->second;
+            slider->UpdateSlider(volume);
+            slider->ToggleMute(muted);
+        } else {
+            float current = 0.0f;
+            m->GetFloat(name + "Vol", current);
+            slider->ShowValue(current);
+        }
         debugSliders.emplace_back(slider);
         sliderGroups.push_back(group);
         for (engine::AudioMixerGroup* matched : m->FindMatchingGroups(name)) counts[matched] += 1;

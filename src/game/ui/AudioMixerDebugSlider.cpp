@@ -16,14 +16,18 @@ void AudioMixerDebugSlider::UpdateSlider(float newValue) {
     if (!std::isfinite(newValue)) return;
     newValue = engine::Mathf::Clamp(newValue, MIN_VOLUME, MAX_VOLUME);
     ToggleMute(false);
-    value = newValue;
     if (engine::AudioMixer* m = mixer.Get()) m->SetFloat(Parameter(), newValue);
-    // One decimal, ties to even (the default rounding mode of nearbyint).
-    const float shown = std::nearbyint(newValue * 10.0f) / 10.0f;
-    if (engine::Text* text = volumeText.Get()) text->SetText(fmt::format("{0} dB", shown));
-    if (engine::Image* fill = bar.Get()) fill->fillAmount = (newValue - MIN_VOLUME) / (MAX_VOLUME - MIN_VOLUME);
-    prevValue = newValue;
+    ShowValue(newValue);
     Remember();
+}
+
+void AudioMixerDebugSlider::ShowValue(float current) {
+    value = engine::Mathf::Clamp(current, MIN_VOLUME, MAX_VOLUME);
+    // One decimal, ties to even (the default rounding mode of nearbyint).
+    const float shown = std::nearbyint(value * 10.0f) / 10.0f;
+    if (engine::Text* text = volumeText.Get()) text->SetText(fmt::format("{0} dB", shown));
+    if (engine::Image* fill = bar.Get()) fill->fillAmount = (value - MIN_VOLUME) / (MAX_VOLUME - MIN_VOLUME);
+    prevValue = value;
 }
 
 void AudioMixerDebugSlider::ToggleMute() { ToggleMute(!muted); }

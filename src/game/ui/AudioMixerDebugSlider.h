@@ -39,6 +39,8 @@ public:
 
     /// Unmutes and sets the group's volume parameter to `value` dB.
     void UpdateSlider(float newValue);
+    /// Shows the mixer's current level without writing it (a group the developer has not touched).
+    void ShowValue(float current);
     void ToggleMute();
     void ToggleMute(bool enable);
     void StepDown() { UpdateSlider(value - stepSize); }

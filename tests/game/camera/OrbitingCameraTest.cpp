@@ -169,7 +169,9 @@ TEST_F(OrbitingCameraTest, HeightLagIsBoundedWhenAsked) {
         cam->FixedUpdateCamera();
         const float trail = std::fabs(c.rise - cam->follow.transformFollowPoint.y);
         EXPECT_LE(trail, c.trailAtMost + 1e-4f) << c.maxLag << " " << c.rise;
-        if (c.maxLag == 0.0f) EXPECT_GT(trail, 8.0f) << "unbounded: the spec's plain easing";
+        if (c.maxLag == 0.0f) {
+            EXPECT_GT(trail, 8.0f) << "unbounded: plain easing";
+        }
     }
 }
 
