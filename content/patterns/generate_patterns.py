@@ -509,16 +509,17 @@ def gap_double():
     d.spawn(3)
     d.ground(0, 12)
     d.ground(20, 28)
-    d.ground(36, 48)
+    d.ground(36, 62)
     d.void()
     d.prefab("InvincibilityPickup", (0, 1, 24))
-    d.prefab("ObstacleRoller", (0, 0, 42))
+    # The roller sweeps 48..56: far enough from the landing edge that its knock-back ends on solid ground.
+    d.prefab("ObstacleRoller", (0, 0, 52))
     d.gem_arc(9, 21, 3.5)
     d.gem_arc(27, 39, 3.5)
     for z in (12, 20, 28, 36):
         d.node(0, 0, z)
-    d.side_props(5, 46, 10, ["Bush", "Tree"])
-    straight(d, 48)
+    d.side_props(5, 60, 10, ["Bush", "Tree"])
+    straight(d, 62)
     return d
 
 
@@ -600,22 +601,90 @@ PATTERNS = [
 ]
 
 # ---- levels -------------------------------------------------------------------------------------------------------
+# The one table of level data. The packaged level assets and the level records of the configuration document are
+# both written from it, so the game plays the same levels with and without a remote configuration.
 
-LEVELS = {
-    "Tutorial_0000": ["Forward_Runway", "Tutorial_Vault", "Forward_Finale"],
-    "Tutorial_0001": ["Forward_Runway", "Tutorial_Glide", "Gap_Short", "Forward_Finale"],
-    "Tutorial_0002": ["Forward_Runway", "Tutorial_Rail", "Forward_HighRail", "Forward_Finale"],
-    "Level_0000": ["Forward_Runway", "Forward_Walls", "Turn_Right_Gentle", "Gap_Short", "Elevated_Steps",
-                   "Forward_Finale"],
-    "Level_0001": ["Forward_Runway", "Forward_Spikes", "Turn_Left_Gentle", "Gap_Glide", "Forward_HighRail",
-                   "Turn_Right_Wall", "Forward_Finale"],
-    "Level_0002": ["Forward_Runway", "Elevated_JumpPad", "Turn_Left_Gap", "Gap_Rail", "Forward_Swing",
-                   "Forward_Finale"],
-    "Level_0003": ["Forward_Runway", "Gap_Double", "Turn_Right_Wall", "Elevated_Towers", "Forward_Spikes",
-                   "Turn_Left_Gentle", "Gap_Glide", "Forward_Finale"],
-    "Level_0004": ["Forward_Runway", "Forward_HighRail", "Elevated_Steps", "Turn_Left_Gap", "Gap_Rail",
-                   "Turn_Right_Gentle", "Elevated_Towers", "Forward_Walls", "Gap_Glide", "Forward_Finale"],
-}
+# Hand-made levels: (level index, identifier in the configuration, packaged asset key, patterns in running order).
+# The packaged keys follow the catalogue's rule: Tutorial_<index> for the tutorials, then Level_<index - 3>.
+LEVELS = [
+    (0, "t0", "Tutorial_0000", ["Forward_Runway", "Tutorial_Vault", "Forward_Finale"]),
+    (1, "t1", "Tutorial_0001", ["Forward_Runway", "Tutorial_Glide", "Gap_Short", "Forward_Finale"]),
+    (2, "t2", "Tutorial_0002", ["Forward_Runway", "Tutorial_Rail", "Forward_HighRail", "Forward_Finale"]),
+    (3, "m3", "Level_0000", ["Forward_Runway", "Forward_Walls", "Turn_Right_Gentle", "Gap_Short", "Elevated_Steps",
+                             "Forward_Finale"]),
+    (4, "m4", "Level_0001", ["Forward_Runway", "Forward_Spikes", "Turn_Left_Gentle", "Gap_Glide", "Forward_HighRail",
+                             "Turn_Right_Wall", "Forward_Finale"]),
+    (5, "m5", "Level_0002", ["Forward_Runway", "Elevated_JumpPad", "Turn_Left_Gap", "Gap_Rail", "Forward_Swing",
+                             "Forward_Finale"]),
+    (6, "m6", "Level_0003", ["Forward_Runway", "Gap_Double", "Turn_Right_Wall", "Elevated_Towers", "Forward_Spikes",
+                             "Turn_Left_Gentle", "Gap_Glide", "Forward_Finale"]),
+    (7, "m7", "Level_0004", ["Forward_Runway", "Forward_HighRail", "Elevated_Steps", "Turn_Left_Gap", "Gap_Rail",
+                             "Turn_Right_Gentle", "Elevated_Towers", "Forward_Walls", "Gap_Glide", "Forward_Finale"]),
+]
+
+# Randomized levels: (unlocked at level index, start patterns, main patterns, end patterns).
+RANDOMIZED_LEVELS = [
+    (0, ["Forward_Runway"], ["Forward_Walls", "Gap_Short", "Turn_Right_Gentle", "Turn_Left_Gentle", "Elevated_Steps"],
+     ["Forward_Finale"]),
+    (8, [], ["Forward_Spikes", "Gap_Glide", "Turn_Right_Wall", "Turn_Left_Gap", "Elevated_JumpPad", "Forward_HighRail"],
+     []),
+    (14, [], ["Gap_Rail", "Gap_Double", "Forward_Swing", "Elevated_Towers"], []),
+]
+
+# Level lengths (main patterns) from a level index on, used in turn.
+RHYTHMS = [(0, [4, 5, 4, 6]), (8, [5, 6, 5, 7, 6]), (20, [6, 7, 6, 8, 7, 9]), (35, [8, 9, 10, 8, 11, 12])]
+PATTERN_SEQUENCES = ["FRSLG", "FLESRG", "SRGLEF", "GRFLSE", "ELFRGS"]
+UNIQUE_PATTERNS = 4
+
+# Finisher sequences: (first level index, tokens). Blocks are 3 units long. A runner who does not vault walks onto
+# block 0; the shortest vault off the last pattern, with the starting pole, comes down on block 5 and a full glide
+# on block 7, so the jackpot sits on block 6 (a vault and a short glide reach each of its parts) and the top reward
+# on block 7, repeated behind it for longer poles.
+FINISHER_SEQUENCES = [
+    (0, "5;10;15;20;25;30;40;50;U50;U50;E"),
+    (5, "10;15;20;25;30;50;75;100;U100;U100;E"),
+    (5, "B;10;20;25;30;50;75;150;U150;U150;E"),
+    (10, "10;15;20;25;30;40;J0;80;U80;U80;E"),
+    (10, "10;15;20;F;30;50;75;100;U100;U100;E"),
+    (10, "S;20;25;30;40;60;80;200;U200;U200;E"),
+]
+
+CONFIG_DOCUMENT = "config/GameConfig_299_0.1.0.json"
+
+
+def level_config_records():
+    """The level records of the configuration document, from the tables above."""
+    return {
+        "manualLevelsJson": {"manualLevels": [{"i": ident, "p": ";".join(patterns)}
+                                              for _, ident, _, patterns in LEVELS]},
+        "manualLevelsProgressionJson": {"manualLevelProgression": [{"n": n, "i": ident}
+                                                                   for n, ident, _, _ in LEVELS]},
+        "randomizedLevelsJson": {"randomizedLevels": [{"u": u, "s": ";".join(st), "m": ";".join(m), "e": ";".join(e)}
+                                                      for u, st, m, e in RANDOMIZED_LEVELS]},
+        "randomizedLevelRythmsJson": {"randomizedLevelRythms": [{"l": l, "r": ";".join(str(n) for n in r)}
+                                                                for l, r in RHYTHMS]},
+        "randomizedLevelSequences": ";".join(PATTERN_SEQUENCES),
+        "randomizedLevelUniquePatterns": UNIQUE_PATTERNS,
+        "finisherSequencesJson": {"finisherSequences": [{"l": l, "f": f} for l, f in FINISHER_SEQUENCES]},
+    }
+
+
+def write_config_levels():
+    """Replaces the level records of the configuration document; every other member stays as it is."""
+    path = os.path.join(ROOT, CONFIG_DOCUMENT)
+    with open(path) as f:
+        doc = json.load(f)
+    config = doc["game_config"]
+    for key, value in level_config_records().items():
+        config[key] = value
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=2)
+        f.write("\n")
+
+
+def packaged_key(index):
+    return "Tutorial_%04d" % index if index < 3 else "Level_%04d" % (index - 3)
+
 
 # ---- environments -------------------------------------------------------------------------------------------------
 
@@ -684,7 +753,8 @@ def main():
     for ptype in range(5):
         assert sum(1 for p in PATTERNS if p.ptype == ptype) >= 2, ptype
 
-    for key, patterns in LEVELS.items():
+    for index, _, key, patterns in LEVELS:
+        assert key == packaged_key(index), key
         for name in patterns:
             assert name in names, name
         write("levels/%s.json" % key, {"type": "LevelData", "levelType": 0,
@@ -734,6 +804,11 @@ def main():
 
     catalog["LevelSystems"] = {"type": "prefab", "file": "levels/LevelSystems.json"}
     write("catalog/levels.json", {"assets": catalog})
+
+    for _, start_patterns, main_patterns, end_patterns in RANDOMIZED_LEVELS:
+        for name in start_patterns + main_patterns + end_patterns:
+            assert name in names, name
+    write_config_levels()
 
 
 if __name__ == "__main__":

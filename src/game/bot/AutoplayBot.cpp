@@ -32,6 +32,10 @@
 #include "game/pawn/Player.h"
 #include "game/pawn/Pole.h"
 #include "game/pawn/RailGroup.h"
+#include "game/pickups/Finish.h"
+#include "game/pickups/FinishBlock.h"
+#include "game/pickups/JackpotFinish.h"
+#include "game/pickups/RewardFinish.h"
 
 namespace {
 
@@ -152,6 +156,11 @@ void AutoplayBot::FinishRun(bool completed, const char* cause) {
                         break;
                     }
                 if (current.block.empty()) current.block = c->GetGameObject().GetName();
+                // Which block of the chain, and its token: where the landing paid out.
+                if (const FinishBlock* fb = c->GetGameObject().GetComponentInParent<FinishBlock>()) {
+                    current.blockIndex = fb->Index();
+                    current.block += " #" + std::to_string(fb->Index()) + " " + fb->FinisherSequenceString();
+                }
             }
         } else if (cause) {
             current.cause = cause;
@@ -357,16 +366,39 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
 
     // In the air: climbing keeps the finger down; a fall glides unless the ground below is near and safe.
     if (action == Action::Vaulting) {
+        float targetFrom = 0.0f, targetTo = 0.0f, chainStart = 0.0f;
+        if (FinisherTarget(targetFrom, targetTo, &chainStart) && physics.position.x > chainStart - FINISHER_APPROACH) {
+            // Letting go ends the vault with a fixed upward kick: end it once that jump comes down on the spot.
+            engine::Vector2 state = physics.velocity;
+            state.y = VAULT_END_JUMP;
+            if (FallLanding(physics, state) >= targetFrom + (targetTo - targetFrom) * AIM_FRACTION) {
+                Release();
+                return;
+            }
+        }
         Press(RUN_PRESS);
         return;
     }
     const bool overFinisher = [&] {
         LevelManager* lm = LevelManager::instance.Get();
-        return lm && lm->currentPatternIndex >= static_cast<int>(lm->currentLevelPatterns.size());
+        return lm && (lm->lastPatternCompleted ||
+                      lm->currentPatternIndex >= static_cast<int>(lm->currentLevelPatterns.size()));
     }();
     // A wall ahead at the runner's own height can't be glided over: landing early leaves room to vault it.
     const bool wallNear = WallAhead(physics, 3.0f) < INF;
     const bool landingSafe = physics.velocity.y < 0.0f && LandingIsSafe(physics);
+    float targetFrom = 0.0f, targetTo = 0.0f;
+    if (overFinisher && physics.velocity.y < 0.0f && FinisherTarget(targetFrom, targetTo)) {
+        // Aim: glide until a fall from here would come down on the chosen block or part, then let go.
+        const float landing = FallLanding(physics, physics.velocity);
+        if (trace && engine::Time::frameCount % 5 == 0)
+            engine::Log::Info("Autoplay trace: aim x {0:.2f} landing {1:.2f} target {2:.2f}..{3:.2f}", physics.position.x,
+                              landing, targetFrom, targetTo);
+        const bool shortOfTarget = landing < targetFrom + (targetTo - targetFrom) * AIM_FRACTION;
+        if (shortOfTarget && !fingerDown) Press(RUN_PRESS);
+        else if (!shortOfTarget) Release();
+        return;
+    }
     if (physics.velocity.y < 0.0f && (overFinisher || !landingSafe) && !(wallNear && landingSafe)) {
         if (!fingerDown) Press(RUN_PRESS);  // a hold after a vault needs no fresh press to glide
     } else if (physics.velocity.y >= 0.0f && fingerDown) {
@@ -374,4 +406,66 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
     } else {
         Release();
     }
+}
+
+bool AutoplayBot::FinisherTarget(float& from, float& to, float* chainStart) const {
+    LevelManager* lm = LevelManager::instance.Get();
+    if (!lm) return false;
+    // Path extent of each block: from the previous block's node to its own (the first one is as long as the next).
+    struct Span {
+        Finish* finish;
+        float from, to;
+    };
+    std::vector<Span> spans;
+    for (const auto& ref : lm->currentLevelFinishBlocks) {
+        FinishBlock* block = ref.Get();
+        Finish* finish = block ? block->GetFinish() : nullptr;
+        PathNode* node = finish ? finish->pathNode.Get() : nullptr;
+        if (!node) return false;
+        const float start = spans.empty() ? node->position - FINISH_BLOCK_LENGTH : spans.back().to;
+        spans.push_back({finish, start, node->position});
+    }
+    if (spans.empty()) return false;
+    if (chainStart) *chainStart = spans.front().from;
+    // An unlit jackpot part first (the jackpot pays most once all are lit), else the richest reward block.
+    for (const Span& span : spans)
+        if (auto* jackpot = dynamic_cast<JackpotFinish*>(span.finish)) {
+            const std::vector<bool>* states = jackpot->SavedStates();
+            const int parts = jackpot->jackpotFinishPartCount;
+            if (!states || parts <= 0) continue;
+            for (int k = 0; k < parts && k < static_cast<int>(states->size()); ++k)
+                if (!(*states)[static_cast<std::size_t>(k)]) {
+                    const float part = (span.to - span.from) / static_cast<float>(parts);
+                    from = span.from + part * static_cast<float>(k);
+                    to = from + part;
+                    return true;
+                }
+        }
+    int best = -1;
+    for (const Span& span : spans)
+        if (auto* reward = dynamic_cast<RewardFinish*>(span.finish); reward && reward->reward > best) {
+            best = reward->reward;
+            from = span.from;
+            to = span.to;
+        }
+    return best >= 0;
+}
+
+float AutoplayBot::FallLanding(const PawnPhysics& physics, engine::Vector2 velocity) const {
+    // A fall without gliding from the runner's state, stepped until it meets the ground below. The physics
+    // advances the path distance twice per step, so the runner covers twice its forward speed.
+    constexpr float STEP = 1.0f / 60.0f;
+    constexpr int STEPS = 240;
+    const float gravity = engine::Physics::gravity.y;
+    float x = physics.position.x, y = physics.position.y, vy = velocity.y;
+    const float vx = velocity.x;
+    for (int i = 1; i <= STEPS; ++i) {
+        x += 2.0f * vx * STEP;
+        vy += gravity * STEP;
+        y += vy * STEP;
+        if (i % 3 != 0) continue;
+        float ground = 0.0f;
+        if (GroundBelow(PathPoint(x, 0.0f, y), ground) && y <= ground + 0.05f) return x;
+    }
+    return -INF;
 }

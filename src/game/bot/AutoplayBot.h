@@ -48,6 +48,8 @@ public:
         int polePieces = 0;
         /// Name of the finish block the runner ended on ("" when it failed).
         std::string block;
+        /// Index of that block in the finisher chain (-1 when it failed or ended elsewhere).
+        int blockIndex = -1;
     };
 
     /// How far ahead the bot reacts to a wall, and how close to an edge it takes off.
@@ -57,6 +59,14 @@ public:
     static constexpr float HOLE_DEPTH = 1.5f;
     /// Distance before a rail's end at which the bot jumps off it.
     static constexpr float RAIL_JUMP_DISTANCE = 0.8f;
+    /// Over the finisher the bot lets go once a fall would land this far into the chosen spot.
+    static constexpr float AIM_FRACTION = 0.4f;
+    /// Path length of a finish block (the first block's start is not on the path).
+    static constexpr float FINISH_BLOCK_LENGTH = 3.0f;
+    /// A vault that starts this close before the finisher is aimed at it.
+    static constexpr float FINISHER_APPROACH = 4.0f;
+    /// Upward speed of the jump that ends every vault.
+    static constexpr float VAULT_END_JUMP = 8.5f;
     /// A button is tapped only after the screen has shown it this long (the fade and toggle run in real time).
     static constexpr float TAP_DELAY = 0.6f;
 
@@ -86,6 +96,12 @@ private:
     /// Distance to the first hole ahead (infinite when the ground goes on for `range`).
     float HoleAhead(const PawnPhysics& physics, float range) const;
     bool LandingIsSafe(const PawnPhysics& physics) const;
+    /// Path extent of the finisher spot worth most: an unlit jackpot part, else the richest reward block.
+    /// `chainStart`, when given, receives the path distance where the finisher begins.
+    bool FinisherTarget(float& from, float& to, float* chainStart = nullptr) const;
+    /// Path distance where the runner comes down falling freely from its place with `velocity` (-infinity: no
+    /// ground below within a few seconds).
+    float FallLanding(const PawnPhysics& physics, engine::Vector2 velocity) const;
     static engine::Button* FindButton(const char* word);
     static bool ButtonCentre(engine::Button& button, engine::Vector2& centre);
 
