@@ -35,6 +35,8 @@ WALL = "#F0624D"
 RAIL = "#FFC83D"
 RAIL_POST = "#5A5F6B"
 MARK = "#4A4E57"
+BOOST = "#35C4B5"
+BOOST_MARK = "#E8FFF9"
 
 
 class Doc:
@@ -587,6 +589,391 @@ def tutorial_rail():
     return d
 
 
+# ---- more patterns: each feature first alone, then in combinations ------------------------------------------------
+
+
+def boost_strip(d, z0, z1, force=6.0):
+    """A strip of ground that pushes a runner standing on it forward (a surface with a path force)."""
+    obj = d.box("BoostStrip", (0, -0.45, (z0 + z1) / 2), (TRACK_WIDTH - 0.6, 1.0, z1 - z0), BOOST)
+    obj["components"].append({"type": "Surface", "pawnForce": [force, 0]})
+    for z in range(int(z0) + 1, int(z1), 2):
+        d.box("Chevron", (0, 0.07, z), (1.6, 0.04, 0.4), BOOST_MARK, collider=False)
+
+
+def forward_runway_zigzag():
+    d = Doc("Forward_RunwayZigzag", FORWARD, "Warm-up straight: gems weave from side to side, nothing to avoid.")
+    d.spawn(3)
+    d.ground(0, 30)
+    d.gems([(1.4 * (1 if i % 2 else -1), 1.0, 8 + 2 * i) for i in range(9)])
+    d.side_props(4, 28, 7, ["Tree", "Bush", "Rock"])
+    straight(d, 30, nodes_every=15)
+    return d
+
+
+def forward_runway_arch():
+    d = Doc("Forward_RunwayArch", FORWARD, "Warm-up straight under an arch of props, a pole piece to start with.")
+    d.spawn(3)
+    d.ground(0, 30)
+    d.prefab("PolePiecePickup", (0, 1, 12), name="PolePiece")
+    d.gem_line(16, 26)
+    for z in (8, 20):
+        d.prop("Pillar", (-3.4, 0, z))
+        d.prop("Pillar", (3.4, 0, z))
+    straight(d, 30, nodes_every=15)
+    return d
+
+
+def forward_finale_gems():
+    d = Doc("Forward_FinaleGems", FORWARD,
+            "Last stretch before the finish: three gem rows and a clear run-up to the finisher vault.")
+    d.spawn(3)
+    d.ground(0, 30)
+    for x in (-1.4, 0.0, 1.4):
+        d.gem_line(6, 18, step=3, x=x)
+    d.side_props(4, 28, 8, ["Bush", "Rock"])
+    straight(d, 30, nodes_every=15)
+    return d
+
+
+def forward_wall_trio():
+    d = Doc("Forward_WallTrio", FORWARD, "Vault rhythm: three walls at an even beat.")
+    d.spawn(3)
+    d.ground(0, 66)
+    for z in (14, 34, 54):
+        d.wall(z)
+        d.gem_arc(z - 5, z + 5, 3.5)
+    d.side_props(4, 62, 10, ["Rock", "Pillar"])
+    straight(d, 66, nodes_every=22)
+    return d
+
+
+def forward_boost():
+    d = Doc("Forward_Boost", FORWARD, "A boost strip alone: run over it and feel the push, gems along the way.")
+    d.spawn(3)
+    d.ground(0, 44)
+    boost_strip(d, 10, 22)
+    d.gem_line(10, 34, step=3)
+    d.side_props(4, 40, 9, ["Tree", "Bush"])
+    straight(d, 44, nodes_every=22)
+    return d
+
+
+def forward_boost_wall():
+    d = Doc("Forward_BoostWall", FORWARD, "A boost strip into a wall: the faster vault carries further.")
+    d.spawn(3)
+    d.ground(0, 52)
+    boost_strip(d, 8, 18)
+    d.wall(24)
+    d.gem_arc(19, 33, 4.0, count=9)
+    d.prefab("PolePiecePickup", (0, 1, 40), name="PolePiece")
+    d.side_props(4, 48, 11, ["Pillar", "Rock"])
+    straight(d, 52, nodes_every=26)
+    return d
+
+
+def forward_roller_lane():
+    d = Doc("Forward_RollerLane", FORWARD, "A roller alone: it sweeps to and fro; vault over it or pass when it is away.")
+    d.spawn(3)
+    d.ground(0, 48)
+    d.prefab("ObstacleRoller", (0, 0, 26))
+    d.gem_arc(18, 34, 3.5, count=9)
+    d.side_props(4, 44, 10, ["Bush", "Tree"])
+    straight(d, 48, nodes_every=24)
+    return d
+
+
+def forward_swing_lane():
+    d = Doc("Forward_SwingLane", FORWARD, "A swinging hammer alone: time the run past it, or vault over it.")
+    d.spawn(3)
+    d.ground(0, 40)
+    d.prefab("ObstacleSwing", (0, 0, 18))
+    d.gem_line(8, 14)
+    d.gem_line(22, 32)
+    d.side_props(5, 36, 9, ["Pillar", "Tree"])
+    straight(d, 40, nodes_every=20)
+    return d
+
+
+def forward_spike_wall():
+    d = Doc("Forward_SpikeWall", FORWARD, "Spikes, then a wall: one vault each, the second right after landing.")
+    d.spawn(3)
+    d.ground(0, 56)
+    d.prefab("ObstacleSpikes", (0, 0, 14))
+    d.wall(36)
+    d.gem_arc(9, 19, 3.0)
+    d.gem_arc(31, 41, 3.5)
+    d.prefab("PolePiecePickup", (0, 1, 26), name="PolePiece")
+    d.side_props(4, 52, 12, ["Rock", "Bush"])
+    straight(d, 56, nodes_every=28)
+    return d
+
+
+def forward_rail_walls():
+    d = Doc("Forward_RailWalls", FORWARD,
+            "A rail over two walls: catch it and ride over them, or vault each wall from the ground.")
+    d.spawn(3)
+    d.ground(0, 60)
+    a = d.node(0, 0, 10)
+    b = d.node(0, 0, 42)
+    d.rail(a, b, [(0, 10), (0, 42)])
+    d.wall(22)
+    d.wall(40)
+    d.gem_line(14, 38, step=4, y=RAIL_HEIGHT - 1.2)
+    d.side_props(5, 56, 12, ["Tree", "Pillar"])
+    straight(d, 60)
+    return d
+
+
+def forward_crate_alley():
+    d = Doc("Forward_CrateAlley", FORWARD, "Crates stacked along the edges topple when brushed; gems down the middle.")
+    d.spawn(3)
+    d.ground(0, 40)
+    for i, z in enumerate((8, 14, 20, 26, 32)):
+        x = 2.0 if i % 2 == 0 else -2.0
+        d.prefab("Crate", (x, 0.5, z))
+        d.prefab("Crate", (x, 1.5, z))
+    d.gem_line(6, 34, step=2)
+    straight(d, 40, nodes_every=20)
+    return d
+
+
+def turn_left_wall():
+    d = Doc("Turn_Left_Wall", LEFT, "Vault a wall just before a left bend: the landing carries into the turn.")
+    d.spawn(3)
+    d.ground(0, 16.3)
+    d.wall(9)
+    d.gem_arc(5, 13, 3.0)
+    d.node(0, 0, 16)
+    points, end = bend(d, 16, 10, 90, 6, -1, 6)
+    for (x, z) in points[1:-1]:
+        d.prefab("GemPickup", (x, 1, z), name="Gem")
+    d.prop("Bush", (5.5, 0, 12))
+    d.prop("Tree", (4, 0, 26))
+    return d
+
+
+def turn_right_gap():
+    d = Doc("Turn_Right_Gap", RIGHT, "A short hole right before a right bend: vault early, steer by itself.")
+    d.spawn(3)
+    d.ground(0, 9)
+    d.ground(17, 20.3)
+    d.void()
+    d.gem_arc(6, 20, 3.5)
+    d.node(0, 0, 9)
+    d.node(0, 0, 17)
+    d.node(0, 0, 20)
+    points, end = bend(d, 20, 10, 90, 6, +1, 6)
+    d.prefab("PolePiecePickup", (points[3][0], 1, points[3][1]), name="PolePiece")
+    d.prop("Pillar", (-4, 0, 6))
+    d.prop("Rock", (4, 0, 14))
+    return d
+
+
+def turn_spikes(name, sign):
+    d = Doc(name, RIGHT if sign > 0 else LEFT, "Spikes on the straight before the bend: vault them, then turn.")
+    d.spawn(3)
+    d.ground(0, 22.3)
+    d.prefab("ObstacleSpikes", (0, 0, 11))
+    d.gem_arc(6, 16, 3.0)
+    d.node(0, 0, 22)
+    points, end = bend(d, 22, 11, 90, 6, sign, 6)
+    for (x, z) in points[1:-1]:
+        d.prefab("GemPickup", (x, 1, z), name="Gem")
+    d.prop("Rock", (-sign * 5.5, 0, 16))
+    return d
+
+
+def turn_boost(name, sign):
+    d = Doc(name, RIGHT if sign > 0 else LEFT, "A boost strip on the straight, then a wide bend taken at speed.")
+    d.spawn(3)
+    d.ground(0, 20.3)
+    boost_strip(d, 5, 13, force=4.0)
+    d.gem_line(5, 17, step=3)
+    d.node(0, 0, 20)
+    points, end = bend(d, 20, 14, 90, 7, sign, 8)
+    for (x, z) in points[1:-1:2]:
+        d.prefab("GemPickup", (x, 1, z), name="Gem")
+    d.prop("Tree", (-sign * 5.5, 0, 10))
+    return d
+
+
+def elevated_fragile():
+    d = Doc("Elevated_Fragile", ELEVATED,
+            "Fragile blocks alone: a bridge of cracked slabs that shake and drop once stepped on; keep running.")
+    d.spawn(3)
+    d.ground(0, 14)
+    d.prefab("FragileBlock", (0, 0, 14))
+    d.ground(20, 44)
+    d.void()
+    d.node(0, 0, 14)
+    d.node(0, 0, 20)
+    d.gem_line(10, 24, step=2)
+    d.side_props(4, 40, 10, ["Rock", "Pillar"])
+    straight(d, 44)
+    return d
+
+
+def elevated_high_steps():
+    d = Doc("Elevated_HighSteps", ELEVATED, "A staircase of raised blocks: one vault up each step.")
+    d.spawn(3)
+    d.ground(0, 66)
+    steps = [(12, 26, 2.0), (26, 40, 3.5), (40, 54, 5.0)]
+    below = 0.0
+    for z0, z1, top in steps:
+        d.box("Platform", (0, top / 2, (z0 + z1) / 2), (TRACK_WIDTH, top, z1 - z0), PLATFORM)
+        # The face the runner bumps into: from the step below up to this one.
+        d.box("PlatformFace", (0, (below + top - 0.1) / 2, z0 - 0.05), (TRACK_WIDTH, top - 0.1 - below, 0.3),
+              PLATFORM_SIDE, layer=0)
+        d.gem_line(z0 + 3, z1 - 3, y=top + 1, step=3)
+        below = top
+    d.node(0, 0, 11.5)
+    for z0, z1, top in steps:
+        d.node(0, top, z0)
+        d.node(0, top, z1 - 0.5)
+    d.node(0, 0, 54.5)
+    d.prefab("PolePiecePickup", (0, 6, 48), name="PolePiece")
+    d.side_props(4, 62, 12, ["Pillar", "Tree"])
+    d.node(0, 0, 66)
+    d.end(0, 0, 66)
+    return d
+
+
+def elevated_moving_bridge():
+    d = Doc("Elevated_MovingBridge", ELEVATED,
+            "A movement trigger alone: running past the marker raises a bridge over the hole ahead.")
+    d.spawn(3)
+    d.ground(0, 22)
+    d.ground(30, 50)
+    d.void()
+    below, above = d.nid(), d.nid()
+    d.children.append({"name": "BridgeLow", "transform": {"id": below, "position": [0, -6, 26]}})
+    d.children.append({"name": "BridgeHigh", "transform": {"id": above, "position": [0, -0.5, 26]}})
+    move_id = d.nid()
+    bridge = d.box("Bridge", (0, -6, 26), (TRACK_WIDTH, 1.0, 8.6), PLATFORM, static=False)
+    bridge["components"].append({"type": "AnimatedMovement", "id": move_id, "waypoints": [{"ref": below}, {"ref": above}],
+                                 "loopMode": 0, "durationUnit": 1, "durationApplication": 1, "time": 0.5,
+                                 "autoStartOn": 0, "useSpecialDelayAfterLastPoint": True,
+                                 # Movements loop; the bridge rests in place for the rest of the run.
+                                 "delayAfterLastPoint": {"min": 100000, "max": 100000}})
+    d.children.append({"name": "BridgeTrigger", "layer": 2, "transform": {"position": [0, 1.0, 6]},
+                       "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRACK_WIDTH, 2.0, 1.0]},
+                                      {"type": "MovementTrigger", "animatedMovements": [{"ref": move_id}]}]})
+    d.box("TriggerMark", (0, 0.03, 6), (TRACK_WIDTH - 0.4, 0.06, 0.5), BOOST_MARK, collider=False)
+    d.node(0, 0, 22)
+    d.node(0, 0, 30)
+    d.gem_line(12, 40, step=3)
+    d.side_props(4, 46, 11, ["Bush", "Pillar"])
+    straight(d, 50)
+    return d
+
+
+def elevated_pad_towers():
+    d = Doc("Elevated_PadTowers", ELEVATED,
+            "A jump pad up onto a tower, then vault from its edge to the next one over the void.")
+    d.spawn(3)
+    d.ground(0, 17)
+    d.prefab("JumpPad", (0, 0, 11))
+    towers = [(17, 36, 5.0), (42, 54, 5.0)]
+    for z0, z1, top in towers:
+        d.box("Tower", (0, (top - 10) / 2, (z0 + z1) / 2), (TRACK_WIDTH, top + 10, z1 - z0), PLATFORM)
+        d.box("TowerFace", (0, (top - 10) / 2 - 0.05, z0 - 0.05), (TRACK_WIDTH, top + 9.9, 0.3), PLATFORM_SIDE, layer=0)
+        d.gem_line(z0 + 2, z1 - 2, step=3, y=top + 1)
+    d.ground(60, 70)
+    d.void(y=-VOID_DEPTH)
+    d.node(0, 0, 16.5)
+    for z0, z1, top in towers:
+        d.node(0, top, z0)
+        d.node(0, top, z1)
+    d.node(0, 0, 60)
+    d.node(0, 0, 70)
+    d.end(0, 0, 70)
+    return d
+
+
+def gap_long():
+    d = Doc("Gap_Long", GAP, "A long hole with no fans: vault at the edge and glide all the way.")
+    d.spawn(3)
+    d.ground(0, 12)
+    d.ground(12 + GLIDE_GAP - 2, 46)
+    d.void()
+    d.gem_arc(10, 30, 4.5, count=9)
+    d.node(0, 0, 12)
+    d.node(0, 0, 12 + GLIDE_GAP - 2)
+    d.side_props(4, 44, 14, ["Rock", "Tree"])
+    straight(d, 46)
+    return d
+
+
+def gap_triple():
+    d = Doc("Gap_Triple", GAP, "Three short holes in a row: vault, land, vault again, keep the rhythm.")
+    d.spawn(3)
+    edges = [(0, 12), (19, 29), (36, 46), (53, 64)]
+    for z0, z1 in edges:
+        d.ground(z0, z1)
+    d.void()
+    for (a0, a1), (b0, b1) in zip(edges, edges[1:]):
+        d.node(0, 0, a1)
+        d.node(0, 0, b0)
+        d.gem_arc(a1 - 3, b0 + 3, 3.0, count=5)
+    d.side_props(4, 60, 12, ["Bush", "Pillar"])
+    straight(d, 64)
+    return d
+
+
+def gap_rail_long():
+    d = Doc("Gap_RailLong", GAP, "Two rails in a row over a long void: jump off the first to catch the second.")
+    d.spawn(3)
+    d.ground(0, 10)
+    d.ground(66, 78)
+    d.void()
+    d.node(0, 0, 10)
+    a = d.node(0, 0, 13)
+    b = d.node(0, 0, 36)
+    d.rail(a, b, [(0, 13), (0, 36)])
+    c = d.node(0, 0, 40)
+    e = d.node(0, 0, 64)
+    d.rail(c, e, [(0, 40), (0, 64)])
+    d.gem_line(16, 34, step=3, y=RAIL_HEIGHT - 1.2)
+    d.gem_line(43, 62, step=3, y=RAIL_HEIGHT - 1.2)
+    d.node(0, 0, 66)
+    d.side_props(4, 76, 12, ["Pillar", "Tree"])
+    straight(d, 78)
+    return d
+
+
+def gap_spike_landing():
+    d = Doc("Gap_SpikeLanding", GAP,
+            "A hole, then spikes well past the landing: vault the hole, land, vault the spikes.")
+    d.spawn(3)
+    d.ground(0, 12)
+    d.ground(12 + VAULT_GAP, 58)
+    d.void()
+    d.prefab("ObstacleSpikes", (0, 0, 40))
+    d.gem_arc(9, 25, 4.0, count=9)
+    d.gem_arc(35, 45, 3.0)
+    d.node(0, 0, 12)
+    d.node(0, 0, 12 + VAULT_GAP)
+    d.side_props(4, 54, 12, ["Rock", "Bush"])
+    straight(d, 58)
+    return d
+
+
+def gap_boost_glide():
+    d = Doc("Gap_BoostGlide", GAP, "A boost strip up to the edge of a long hole: the faster vault glides further.")
+    d.spawn(3)
+    d.ground(0, 20)
+    boost_strip(d, 6, 18)
+    d.ground(20 + GLIDE_GAP, 54)
+    d.void()
+    d.prefab("WindZone", (0, 2, 30))
+    d.gem_arc(18, 42, 5.0, count=11)
+    d.node(0, 0, 20)
+    d.node(0, 0, 20 + GLIDE_GAP)
+    d.side_props(4, 52, 12, ["Tree", "Pillar"])
+    straight(d, 54)
+    return d
+
+
 PATTERNS = [
     forward_runway(), forward_walls(), forward_spikes(), forward_high_rail(), forward_finale(), forward_swing(),
     turn_gentle("Turn_Right_Gentle", +1, "The path bends right by itself: no input needed, just collect.",
@@ -598,6 +985,13 @@ PATTERNS = [
     elevated_steps(), elevated_jump_pad(), elevated_towers(),
     gap_short(), gap_glide(), gap_rail(), gap_double(),
     tutorial_vault(), tutorial_glide(), tutorial_rail(),
+    forward_runway_zigzag(), forward_runway_arch(), forward_finale_gems(),
+    forward_wall_trio(), forward_boost(), forward_boost_wall(), forward_roller_lane(), forward_swing_lane(),
+    forward_spike_wall(), forward_rail_walls(), forward_crate_alley(),
+    turn_left_wall(), turn_right_gap(), turn_spikes("Turn_Right_Spikes", +1), turn_spikes("Turn_Left_Spikes", -1),
+    turn_boost("Turn_Right_Boost", +1), turn_boost("Turn_Left_Boost", -1),
+    elevated_fragile(), elevated_high_steps(), elevated_moving_bridge(), elevated_pad_towers(),
+    gap_long(), gap_triple(), gap_rail_long(), gap_spike_landing(), gap_boost_glide(),
 ]
 
 # ---- levels -------------------------------------------------------------------------------------------------------
@@ -606,29 +1000,39 @@ PATTERNS = [
 
 # Hand-made levels: (level index, identifier in the configuration, packaged asset key, patterns in running order).
 # The packaged keys follow the catalogue's rule: Tutorial_<index> for the tutorials, then Level_<index - 3>.
+# They bring in one track feature at a time, each alone in its own pattern before any pattern combines it:
+# walls, holes and the glide (with its fans), rails, bends and raised blocks, spikes, the jump pad, the boost
+# strip and the roller, the swinging hammer and fragile blocks, then the movement-triggered bridge.
 LEVELS = [
     (0, "t0", "Tutorial_0000", ["Forward_Runway", "Tutorial_Vault", "Forward_Finale"]),
     (1, "t1", "Tutorial_0001", ["Forward_Runway", "Tutorial_Glide", "Gap_Short", "Forward_Finale"]),
     (2, "t2", "Tutorial_0002", ["Forward_Runway", "Tutorial_Rail", "Forward_HighRail", "Forward_Finale"]),
-    (3, "m3", "Level_0000", ["Forward_Runway", "Forward_Walls", "Turn_Right_Gentle", "Gap_Short", "Elevated_Steps",
-                             "Forward_Finale"]),
-    (4, "m4", "Level_0001", ["Forward_Runway", "Forward_Spikes", "Turn_Left_Gentle", "Gap_Glide", "Forward_HighRail",
+    (3, "m3", "Level_0000", ["Forward_RunwayZigzag", "Forward_Walls", "Turn_Right_Gentle", "Gap_Short",
+                             "Elevated_Steps", "Forward_FinaleGems"]),
+    (4, "m4", "Level_0001", ["Forward_Runway", "Forward_Spikes", "Turn_Left_Gentle", "Gap_Long", "Forward_HighRail",
                              "Turn_Right_Wall", "Forward_Finale"]),
-    (5, "m5", "Level_0002", ["Forward_Runway", "Elevated_JumpPad", "Turn_Left_Gap", "Gap_Rail", "Forward_Swing",
-                             "Forward_Finale"]),
-    (6, "m6", "Level_0003", ["Forward_Runway", "Gap_Double", "Turn_Right_Wall", "Elevated_Towers", "Forward_Spikes",
-                             "Turn_Left_Gentle", "Gap_Glide", "Forward_Finale"]),
-    (7, "m7", "Level_0004", ["Forward_Runway", "Forward_HighRail", "Elevated_Steps", "Turn_Left_Gap", "Gap_Rail",
-                             "Turn_Right_Gentle", "Elevated_Towers", "Forward_Walls", "Gap_Glide", "Forward_Finale"]),
+    (5, "m5", "Level_0002", ["Forward_RunwayArch", "Elevated_JumpPad", "Forward_Boost", "Turn_Left_Gap",
+                             "Forward_RollerLane", "Gap_Rail", "Forward_Finale"]),
+    (6, "m6", "Level_0003", ["Forward_Runway", "Forward_SwingLane", "Elevated_Fragile", "Turn_Left_Wall", "Gap_Glide",
+                             "Forward_WallTrio", "Forward_FinaleGems"]),
+    (7, "m7", "Level_0004", ["Forward_RunwayZigzag", "Elevated_MovingBridge", "Forward_Swing", "Turn_Right_Gap",
+                             "Gap_Double", "Elevated_Towers", "Gap_Triple", "Forward_BoostWall", "Forward_Finale"]),
 ]
 
-# Randomized levels: (unlocked at level index, start patterns, main patterns, end patterns).
+# Randomized levels: (unlocked at level index, start patterns, main patterns, end patterns). The first pools hold
+# the features alone; the combinations unlock later.
 RANDOMIZED_LEVELS = [
-    (0, ["Forward_Runway"], ["Forward_Walls", "Gap_Short", "Turn_Right_Gentle", "Turn_Left_Gentle", "Elevated_Steps"],
-     ["Forward_Finale"]),
-    (8, [], ["Forward_Spikes", "Gap_Glide", "Turn_Right_Wall", "Turn_Left_Gap", "Elevated_JumpPad", "Forward_HighRail"],
-     []),
-    (14, [], ["Gap_Rail", "Gap_Double", "Forward_Swing", "Elevated_Towers"], []),
+    (0, ["Forward_Runway", "Forward_RunwayZigzag", "Forward_RunwayArch"],
+     ["Forward_Walls", "Gap_Short", "Turn_Right_Gentle", "Turn_Left_Gentle", "Elevated_Steps", "Forward_Spikes",
+      "Gap_Long"],
+     ["Forward_Finale", "Forward_FinaleGems"]),
+    (8, [], ["Gap_Glide", "Turn_Right_Wall", "Turn_Left_Wall", "Turn_Left_Gap", "Turn_Right_Gap", "Elevated_JumpPad",
+             "Forward_HighRail", "Forward_Boost", "Forward_RollerLane", "Forward_SwingLane", "Elevated_Fragile",
+             "Elevated_MovingBridge", "Forward_CrateAlley"], []),
+    (14, [], ["Gap_Rail", "Gap_Double", "Forward_Swing", "Elevated_Towers", "Forward_WallTrio", "Gap_Triple",
+              "Turn_Right_Spikes", "Turn_Left_Spikes"], []),
+    (20, [], ["Forward_BoostWall", "Forward_SpikeWall", "Forward_RailWalls", "Turn_Right_Boost", "Turn_Left_Boost",
+              "Elevated_HighSteps", "Elevated_PadTowers", "Gap_RailLong", "Gap_SpikeLanding", "Gap_BoostGlide"], []),
 ]
 
 # Level lengths (main patterns) from a level index on, used in turn.
@@ -805,9 +1209,14 @@ def main():
     catalog["LevelSystems"] = {"type": "prefab", "file": "levels/LevelSystems.json"}
     write("catalog/levels.json", {"assets": catalog})
 
+    used = set()
     for _, start_patterns, main_patterns, end_patterns in RANDOMIZED_LEVELS:
         for name in start_patterns + main_patterns + end_patterns:
             assert name in names, name
+            used.add(name)
+    for _, _, _, patterns in LEVELS:
+        used.update(patterns)
+    assert used == names, sorted(names - used)
     write_config_levels()
 
 
