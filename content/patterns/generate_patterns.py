@@ -1086,6 +1086,18 @@ def write_config_levels():
         f.write("\n")
 
 
+def write_environment_order():
+    """The game scene's environment list, in ENVIRONMENT_ORDER; the rest of the scene stays as it is."""
+    path = os.path.join(ROOT, "scenes/GameScene.json")
+    with open(path) as f:
+        text = f.read()
+    start = text.index('"environments": [')
+    end = text.index("]", start) + 1
+    listed = ", ".join('{"asset": "Environment_%s"}' % env for env in ENVIRONMENT_ORDER)
+    with open(path, "w") as f:
+        f.write(text[:start] + '"environments": [' + listed + "]" + text[end:])
+
+
 def packaged_key(index):
     return "Tutorial_%04d" % index if index < 3 else "Level_%04d" % (index - 3)
 
@@ -1129,7 +1141,56 @@ ENVIRONMENTS = {
             "Bush": [("Sphere", (1.3, 0.9, 1.3), (0, 0.45, 0), "#E6F4FA")],
         },
     },
+    "Coast": {
+        "gradient": [("#4FB3DC", 0.0), ("#8FD3EA", 0.5), ("#FFD9B0", 1.0)],
+        "light": "#FFF8EA", "intensity": 0.95, "rotation": [55, 310, 0], "ambient": "#7FA8B8",
+        "fog": (30, 230, 30, 46),
+        "skins": {
+            "Tree": [("Cylinder", (0.25, 1.6, 0.25), (0, 1.6, 0), "#8A6A44"), ("Sphere", (2.6, 0.6, 2.6), (0, 3.3, 0), "#2E9E6A")],
+            "Tree2": [("Cylinder", (0.22, 1.3, 0.22), (0.2, 1.3, 0), "#7A5C3A"), ("Sphere", (2.2, 0.5, 2.2), (0.3, 2.7, 0), "#3BB07A")],
+            "Rock": [("Sphere", (1.6, 0.9, 1.3), (0, 0.35, 0), "#D8C49A")],
+            "Pillar": [("Cylinder", (0.7, 1.8, 0.7), (0, 1.8, 0), "#F4F1EA"), ("Cube", (1.0, 0.5, 1.0), (0, 3.8, 0), "#E04A3A")],
+            "Bush": [("Sphere", (1.3, 0.8, 1.3), (0, 0.4, 0), "#4FC08A")],
+        },
+    },
+    "Volcano": {
+        "gradient": [("#3A2233", 0.0), ("#6E2E2E", 0.5), ("#E0683A", 1.0)],
+        "light": "#FFC89A", "intensity": 0.85, "rotation": [35, 250, 0], "ambient": "#7A5A5A",
+        "fog": (22, 190, 26, 40),
+        "skins": {
+            "Tree": [("Cylinder", (0.35, 1.2, 0.35), (0, 1.2, 0), "#1E1616"), ("Cube", (1.2, 0.3, 1.2), (0, 2.5, 0), "#FF7A2A")],
+            "Tree2": [("Cylinder", (0.3, 1.6, 0.3), (0, 1.6, 0), "#2A1E1E")],
+            "Rock": [("Cube", (1.7, 1.3, 1.5), (0, 0.55, 0), "#4A3A3A"), ("Cube", (0.9, 0.1, 0.9), (0, 1.25, 0), "#FF6A1A")],
+            "Pillar": [("Cube", (1.0, 4.2, 1.0), (0, 2.1, 0), "#5A4444"), ("Cube", (1.1, 0.25, 1.1), (0, 4.3, 0), "#FFA040")],
+            "Bush": [("Sphere", (1.2, 0.6, 1.2), (0, 0.3, 0), "#8A5040")],
+        },
+    },
+    "Blossom": {
+        "gradient": [("#F6D6E8", 0.0), ("#E8D2F4", 0.5), ("#C8B8F0", 1.0)],
+        "light": "#FFF0F6", "intensity": 0.9, "rotation": [50, 20, 0], "ambient": "#A890A8",
+        "fog": (28, 210, 30, 44),
+        "skins": {
+            "Tree": [("Cylinder", (0.3, 1.1, 0.3), (0, 1.1, 0), "#5A3A44"), ("Sphere", (2.3, 2.0, 2.3), (0, 3.0, 0), "#E0609A")],
+            "Tree2": [("Cylinder", (0.28, 1.2, 0.28), (0, 1.2, 0), "#4E3440"), ("Sphere", (1.8, 2.4, 1.8), (0, 3.3, 0), "#B46AD8")],
+            "Rock": [("Sphere", (1.6, 1.0, 1.4), (0, 0.4, 0), "#7E7290")],
+            "Pillar": [("Cylinder", (0.6, 1.9, 0.6), (0, 1.9, 0), "#FFFFFF"), ("Sphere", (1.1, 1.1, 1.1), (0, 4.0, 0), "#FF8FC0")],
+            "Bush": [("Sphere", (1.4, 0.9, 1.4), (0, 0.45, 0), "#6A5AA8")],
+        },
+    },
 }
+
+# Environments whose finish-block looks are written here, from the Meadow looks with their own colours: the trim
+# along the block edges and the slab colour of each block type.
+NEW_ENVIRONMENT_FINISH_LOOKS = {
+    "Coast": {"trim": "#1F6F8B", "Reward": "#FFD23F", "Boost": "#FF7F50", "Forward": "#9EE6CF", "Stairs": "#7FD1E8"},
+    "Volcano": {"trim": "#2A1A1A", "Reward": "#FFC23A", "Boost": "#FF5A1F", "Forward": "#E8B27A", "Stairs": "#D98C6A"},
+    "Blossom": {"trim": "#8A3A6A", "Reward": "#FFE066", "Boost": "#FF7AA8", "Forward": "#F7C6E0", "Stairs": "#C9A8F0"},
+}
+MEADOW_FINISH_LOOKS = {"trim": "#3A7A30", "Reward": "#F7D447", "Boost": "#FF8A3A", "Forward": "#A8E070",
+                       "Stairs": "#80D8A0"}
+
+# The order the game cycles through (a new environment every few levels).
+ENVIRONMENT_ORDER = ["Meadow", "Desert", "Glacier", "Coast", "Volcano", "Blossom"]
 
 FINISH_TYPES = ["Reward", "Boost", "Jackpot", "Forward", "Stairs"]
 
@@ -1196,6 +1257,20 @@ def main():
                          "shadows": [0, 0, 0, 0.196], "ambientColor": look["ambient"]},
         })
         catalog["Environment_" + env] = {"type": "data", "file": "environments/Environment_%s.json" % env}
+
+    for env, looks in NEW_ENVIRONMENT_FINISH_LOOKS.items():
+        for finish_type in FINISH_TYPES:
+            src = os.path.join(ROOT, "prefabs/finish/skins/FinishSkin_Meadow_%s.json" % finish_type)
+            with open(src) as f:
+                text = f.read()
+            for part, colour in MEADOW_FINISH_LOOKS.items():
+                if part == "trim" or part == finish_type:
+                    text = text.replace(colour, looks[part])
+            key = "FinishSkin_%s_%s" % (env, finish_type)
+            doc = json.loads(text.replace("FinishSkin_Meadow_", "FinishSkin_%s_" % env))
+            write("environments/finish/%s.json" % key, doc)
+            catalog[key] = {"type": "prefab", "file": "environments/finish/%s.json" % key}
+    write_environment_order()
 
     for t, name in enumerate(FINISH_TYPES):
         write("levels/finish/FinishBlockData_%s.json" % name,

@@ -28,7 +28,8 @@ protected:
         assetsObject = assetsGo;
         auto* assets = assetsGo->AddComponent<AssetManager>();
         assets->layers.ground = 512;
-        for (const char* key : {"Environment_Meadow", "Environment_Desert", "Environment_Glacier"})
+        for (const char* key : {"Environment_Meadow", "Environment_Desert", "Environment_Glacier", "Environment_Coast",
+                                "Environment_Volcano", "Environment_Blossom"})
             assets->environments.emplace_back(key);
         engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
     }
