@@ -26,6 +26,10 @@ struct CommandLine {
     std::optional<double> screenshotTime;
     std::string screenshotFile;
     std::optional<std::pair<int, int>> validateLevels;
+    /// --bot-profile: "perfect" (default) or "human".
+    std::string botProfile;
+    /// --difficulty-report FROM TO RUNS: the levels (kept in validateLevels) are played RUNS times each.
+    int difficultyRuns = 0;
 
     /// Parses argv; on a bad argument returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

@@ -2,6 +2,7 @@
 // Sets up the engine and its modules for a windowed or headless run and drives the frame loop.
 #include "app/CommandLine.h"
 #include "app/RunReport.h"
+#include "game/bot/AutoplayBot.h"
 #include "engine/core/Reflect.h"
 
 namespace app {
@@ -22,6 +23,10 @@ private:
     bool PrepareValidation();
     /// Prints the validation table; true when every level was completed.
     bool PrintValidation() const;
+    /// --bot-profile and --difficulty-report settings of the bot.
+    void ConfigureBotProfile(AutoplayBot::Options& options) const;
+    /// One line per level of the difficulty report: runs, fails, fail rate, mean time, most common fail spot.
+    void PrintDifficulty(const std::vector<AutoplayBot::RunResult>& results) const;
 
     engine::Json replayScript;
     CommandLine cl;

@@ -63,22 +63,73 @@ bool ContainsWord(std::string name, const char* word) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::ScriptedInputBackend& f, Options o)
-    : finger(&f), options(o), trace(std::getenv("SKYSTILT_BOT_TRACE") != nullptr) {}
+    : finger(&f), options(o), trace(std::getenv("SKYSTILT_BOT_TRACE") != nullptr), random(o.seed) {}
+
+bool AutoplayBot::ParseProfile(const std::string& name, Profile& profile) {
+    if (name == "perfect") profile = Profile::Perfect;
+    else if (name == "human") profile = Profile::Human;
+    else return false;
+    return true;
+}
 
 void AutoplayBot::Press(engine::Vector2 where) {
-    finger->SetPointer(true, where);
+    if (!fingerDown) MoveFinger(true, where);
     fingerDown = true;
     framesUp = 0;
 }
 
 void AutoplayBot::Release() {
-    if (fingerDown) finger->SetPointer(false, RUN_PRESS);
+    if (fingerDown) MoveFinger(false, RUN_PRESS);
     fingerDown = false;
     ++framesUp;
 }
 
+float AutoplayBot::Gaussian() {
+    // Box-Muller on the bot's own generator.
+    const float u1 = std::max(random.Value(), 1e-6f);
+    const float u2 = random.Value();
+    return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * 3.14159265f * u2);
+}
+
+void AutoplayBot::MoveFinger(bool down, engine::Vector2 where) {
+    if (options.profile == Profile::Perfect || phase != Phase::Run) {
+        finger->SetPointer(down, where);
+        return;
+    }
+    float delay = random.Range(HUMAN_REACTION_MIN, HUMAN_REACTION_MAX) + HUMAN_TIMING_NOISE * Gaussian();
+    if (!down && random.Value() < HUMAN_LATE_RELEASE_CHANCE)
+        delay += random.Range(HUMAN_LATE_RELEASE_MIN, HUMAN_LATE_RELEASE_MAX);
+    // Moves keep their order, at least a frame apart, so a quick release and press stay two moves.
+    const double at = std::max(engine::Time::unscaledTime + std::max(delay, 0.05f), lastMoveAt + 1.0 / 60.0);
+    lastMoveAt = at;
+    pendingMoves.push_back({at, down, where});
+}
+
+void AutoplayBot::ApplyPendingMoves() {
+    std::size_t applied = 0;
+    while (applied < pendingMoves.size() && pendingMoves[applied].at <= engine::Time::unscaledTime) {
+        finger->SetPointer(pendingMoves[applied].down, pendingMoves[applied].where);
+        ++applied;
+    }
+    pendingMoves.erase(pendingMoves.begin(), pendingMoves.begin() + static_cast<long>(applied));
+}
+
+void AutoplayBot::FlushPendingMoves() {
+    if (!pendingMoves.empty() || fingerDown) finger->SetPointer(false, RUN_PRESS);
+    pendingMoves.clear();
+    lastMoveAt = -1.0;
+    fingerDown = false;
+}
+
+float AutoplayBot::LookAhead(const PawnPhysics& physics) const {
+    if (options.profile != Profile::Human) return 0.0f;
+    // The path distance grows at twice the forward speed (the physics advances it twice a step).
+    return HUMAN_LOOK_AHEAD * 2.0f * std::fabs(physics.velocity.x);
+}
+
 void AutoplayBot::Think() {
     if (done) return;
+    ApplyPendingMoves();
     GameManager* gm = GameManager::instance.Get();
     if (!gm) {
         Release();
@@ -132,6 +183,7 @@ void AutoplayBot::Think() {
 
 void AutoplayBot::FinishRun(bool completed, const char* cause) {
     phase = Phase::Ended;
+    FlushPendingMoves();
     current.completed = completed;
     current.simulatedSeconds = engine::Time::time - runStartTime;
     if (LevelManager* lm = LevelManager::instance.Get()) {
@@ -178,8 +230,17 @@ void AutoplayBot::FinishRun(bool completed, const char* cause) {
                       completed ? "" : " in " + current.pattern + " (" + current.cause + ")", current.simulatedSeconds,
                       current.gems, current.polePieces, completed ? ", block " + current.block : "");
     if (options.levels > 0 && static_cast<int>(results.size()) >= options.levels) done = true;
+    if (done) return;
+    if (++runsOfLevel < options.runsPerLevel) {
+        // The same level again. The continue button after a completed run moves the save on by one level
+        // (remembering the finisher of the level it leaves), so it starts one before; after a failure it
+        // replays the level as it is.
+        if (completed) Save::gameData.currentLevel = runLevelIndex - 1;
+        return;
+    }
+    runsOfLevel = 0;
     // Validation moves on to the next level even after a failure; the continue button replays it.
-    if (!completed && !options.retryFailed && !done) Save::gameData.AdvanceLevel();
+    if (!completed && !options.retryFailed) Save::gameData.AdvanceLevel();
 }
 
 void AutoplayBot::ThinkOnScreen(const char* word) {
@@ -334,9 +395,10 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
 
     if (physics.grounded && !physics.railGrinding) {
         lastGroundHeight = physics.position.y;
-        const float wall = WallAhead(physics, 4.0f);
-        const float hole = HoleAhead(physics, 3.0f);
-        const bool takeOff = wall <= WALL_REACTION_DISTANCE || hole <= EDGE_TAKEOFF_DISTANCE;
+        const float lead = LookAhead(physics);
+        const float wall = WallAhead(physics, 4.0f + lead);
+        const float hole = HoleAhead(physics, 3.0f + lead);
+        const bool takeOff = wall <= WALL_REACTION_DISTANCE + lead || hole <= EDGE_TAKEOFF_DISTANCE + lead;
         if (action == Action::Vaulting) {
             Press(RUN_PRESS);  // keep climbing
         } else if (takeOff && !fingerDown && framesUp > 0) {
@@ -357,8 +419,9 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
     if (physics.railGrinding) {
         RailGroup* group = physics.currentRailGroup.Get();
         PathNode* end = group ? group->endNode.Get() : nullptr;
-        const bool nearEnd = end && end->position - physics.position.x <= RAIL_JUMP_DISTANCE;
-        const bool wall = WallAhead(physics, 2.0f) <= WALL_REACTION_DISTANCE;
+        const float lead = LookAhead(physics);
+        const bool nearEnd = end && end->position - physics.position.x <= RAIL_JUMP_DISTANCE + lead;
+        const bool wall = WallAhead(physics, 2.0f + lead) <= WALL_REACTION_DISTANCE + lead;
         if ((nearEnd || wall) && !fingerDown) Press(RUN_PRESS);
         else if (!(nearEnd || wall)) Release();
         return;

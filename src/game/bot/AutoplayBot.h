@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/RaycastHit.h"
@@ -23,6 +24,11 @@ class PawnPhysics;
 
 class AutoplayBot {
 public:
+    /// How the finger is moved. `Perfect` acts on the frame it decides; `Human` reacts 150 to 250 ms late
+    /// (it looks that much further ahead, as a player who has learned the game does), with timing noise and now
+    /// and then a release held too long.
+    enum class Profile { Perfect, Human };
+
     struct Options {
         /// Runs to finish (completed or failed); 0 plays on until stopped.
         int levels = 1;
@@ -31,7 +37,15 @@ public:
         /// A run still going after this many simulated seconds is stuck: the bot records it as failed and
         /// ends it (the one act outside the finger, so validation never hangs). 0: no limit.
         float maxRunSeconds = 0.0f;
+        Profile profile = Profile::Perfect;
+        /// Runs of each level before moving on (the difficulty report plays every level several times).
+        int runsPerLevel = 1;
+        /// Seed of the bot's own random numbers (the human profile's timing); the game's are untouched.
+        int seed = 0;
     };
+
+    /// "perfect" or "human"; false for any other name.
+    static bool ParseProfile(const std::string& name, Profile& profile);
 
     /// What one run ended with.
     struct RunResult {
@@ -69,6 +83,15 @@ public:
     static constexpr float VAULT_END_JUMP = 8.5f;
     /// A button is tapped only after the screen has shown it this long (the fade and toggle run in real time).
     static constexpr float TAP_DELAY = 0.6f;
+    /// The human profile: reaction delay range, timing noise (standard deviation), how often a release comes
+    /// late and by how much, and how far ahead (in seconds of running) it watches for the next move.
+    static constexpr float HUMAN_REACTION_MIN = 0.15f;
+    static constexpr float HUMAN_REACTION_MAX = 0.25f;
+    static constexpr float HUMAN_TIMING_NOISE = 0.03f;
+    static constexpr float HUMAN_LATE_RELEASE_CHANCE = 0.12f;
+    static constexpr float HUMAN_LATE_RELEASE_MIN = 0.10f;
+    static constexpr float HUMAN_LATE_RELEASE_MAX = 0.30f;
+    static constexpr float HUMAN_LOOK_AHEAD = 0.2f;
 
     AutoplayBot(engine::ScriptedInputBackend& finger, Options options);
 
@@ -85,6 +108,15 @@ private:
     void FinishRun(bool completed, const char* cause = nullptr);
     void Press(engine::Vector2 where);
     void Release();
+    /// Moves the finger now, or, for the human profile during a run, after its reaction delay.
+    void MoveFinger(bool down, engine::Vector2 where);
+    /// Applies the delayed finger moves that are due.
+    void ApplyPendingMoves();
+    /// Drops the delayed moves and lifts the finger (end of a run).
+    void FlushPendingMoves();
+    /// Extra distance the bot looks ahead at the runner's speed (the human profile's anticipation).
+    float LookAhead(const PawnPhysics& physics) const;
+    float Gaussian();
 
     /// World point on the level path `ahead` units past the path distance `from`, at height `height`.
     engine::Vector3 PathPoint(float from, float ahead, float height) const;
@@ -121,5 +153,15 @@ private:
     int runLevelIndex = 0;
     float lastGroundHeight = 0.0f;
     RunResult current;
+    struct FingerMove {
+        double at;
+        bool down;
+        engine::Vector2 where;
+    };
+    std::vector<FingerMove> pendingMoves;
+    double lastMoveAt = -1.0;
+    engine::Random random;
+    /// Runs played of the current level (runsPerLevel).
+    int runsOfLevel = 0;
     mutable std::vector<engine::RaycastHit> hits;
 };
