@@ -457,14 +457,14 @@ def elevated_towers():
 
 
 def gap_short():
-    d = Doc("Gap_Short", GAP, "The first hole: one vault from its edge clears it.")
+    d = Doc("Gap_Short", GAP, "The first hole: one vault from its edge clears it, with room to spare.")
     d.spawn(3)
     d.ground(0, 14)
-    d.ground(14 + VAULT_GAP, 40)
+    d.ground(22, 40)
     d.void()
-    d.gem_arc(10, 28, 4.0, count=9)
+    d.gem_arc(10, 26, 4.0, count=9)
     d.node(0, 0, 14)
-    d.node(0, 0, 14 + VAULT_GAP)
+    d.node(0, 0, 22)
     d.side_props(4, 38, 10, ["Rock", "Bush"])
     straight(d, 40)
     return d
@@ -492,7 +492,7 @@ def gap_rail():
     d = Doc("Gap_Rail", GAP, "Catch the rail after a vault and grind over the void; jump off before it ends or ride it out.")
     d.spawn(3)
     d.ground(0, 10)
-    d.ground(40, 52)
+    d.ground(34, 52)
     d.void()
     d.node(0, 0, 10)
     a = d.node(0, 0, 13)
@@ -507,21 +507,21 @@ def gap_rail():
 
 
 def gap_double():
-    d = Doc("Gap_Double", GAP, "Two holes with a short island between: vault, land, vault again without waiting.")
+    d = Doc("Gap_Double", GAP, "Two holes with an island between: vault, land, vault again soon after.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(20, 28)
-    d.ground(36, 62)
+    d.ground(19, 32)
+    d.ground(39, 72)
     d.void()
-    d.prefab("InvincibilityPickup", (0, 1, 24))
-    # The roller sweeps 48..56: far enough from the landing edge that its knock-back ends on solid ground.
-    d.prefab("ObstacleRoller", (0, 0, 52))
+    d.prefab("InvincibilityPickup", (0, 1, 26))
+    # The roller sweeps 54..62: far enough from the landing edge that its knock-back ends on solid ground.
+    d.prefab("ObstacleRoller", (0, 0, 58))
     d.gem_arc(9, 21, 3.5)
-    d.gem_arc(27, 39, 3.5)
-    for z in (12, 20, 28, 36):
+    d.gem_arc(30, 42, 3.5)
+    for z in (12, 19, 32, 39):
         d.node(0, 0, z)
-    d.side_props(5, 60, 10, ["Bush", "Tree"])
-    straight(d, 62)
+    d.side_props(5, 70, 10, ["Bush", "Tree"])
+    straight(d, 72)
     return d
 
 
@@ -572,7 +572,7 @@ def tutorial_rail():
             "Tutorial: catch a rail over safe ground, then one over a hole; tap while grinding to jump off.")
     d.spawn(3)
     d.ground(0, 36)
-    d.ground(58, 70)
+    d.ground(52, 70)
     d.void()
     a = d.node(0, 0, 10)
     b = d.node(0, 0, 30)
@@ -583,7 +583,7 @@ def tutorial_rail():
     d.rail(c, e, [(0, 38), (0, 56)])
     d.gem_line(13, 28, step=3, y=RAIL_HEIGHT - 1.2)
     d.gem_line(41, 53, step=3, y=RAIL_HEIGHT - 1.2)
-    d.node(0, 0, 58)
+    d.node(0, 0, 57)
     d.side_props(5, 68, 9, ["Pillar", "Tree"])
     straight(d, 70)
     return d
@@ -714,6 +714,7 @@ def forward_rail_walls():
     d.spawn(3)
     d.ground(0, 60)
     a = d.node(0, 0, 10)
+    d.node(0, 0, 26)
     b = d.node(0, 0, 42)
     d.rail(a, b, [(0, 10), (0, 42)])
     d.wall(22)
@@ -873,7 +874,7 @@ def elevated_pad_towers():
     d.spawn(3)
     d.ground(0, 17)
     d.prefab("JumpPad", (0, 0, 11))
-    towers = [(17, 36, 5.0), (42, 54, 5.0)]
+    towers = [(17, 40, 5.0), (43, 56, 5.0)]
     for z0, z1, top in towers:
         d.box("Tower", (0, (top - 10) / 2, (z0 + z1) / 2), (TRACK_WIDTH, top + 10, z1 - z0), PLATFORM)
         d.box("TowerFace", (0, (top - 10) / 2 - 0.05, z0 - 0.05), (TRACK_WIDTH, top + 9.9, 0.3), PLATFORM_SIDE, layer=0)
@@ -894,11 +895,11 @@ def gap_long():
     d = Doc("Gap_Long", GAP, "A long hole with no fans: vault at the edge and glide all the way.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(12 + GLIDE_GAP - 2, 46)
+    d.ground(25, 46)
     d.void()
-    d.gem_arc(10, 30, 4.5, count=9)
+    d.gem_arc(10, 27, 4.5, count=9)
     d.node(0, 0, 12)
-    d.node(0, 0, 12 + GLIDE_GAP - 2)
+    d.node(0, 0, 25)
     d.side_props(4, 44, 14, ["Rock", "Tree"])
     straight(d, 46)
     return d
@@ -924,7 +925,7 @@ def gap_rail_long():
     d = Doc("Gap_RailLong", GAP, "Two rails in a row over a long void: jump off the first to catch the second.")
     d.spawn(3)
     d.ground(0, 10)
-    d.ground(66, 78)
+    d.ground(60, 78)
     d.void()
     d.node(0, 0, 10)
     a = d.node(0, 0, 13)
@@ -946,13 +947,14 @@ def gap_spike_landing():
             "A hole, then spikes well past the landing: vault the hole, land, vault the spikes.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(12 + VAULT_GAP, 58)
+    d.ground(20, 58)
     d.void()
     d.prefab("ObstacleSpikes", (0, 0, 40))
-    d.gem_arc(9, 25, 4.0, count=9)
+    d.gem_arc(9, 23, 4.0, count=9)
     d.gem_arc(35, 45, 3.0)
     d.node(0, 0, 12)
-    d.node(0, 0, 12 + VAULT_GAP)
+    d.node(0, 0, 20)
+    d.node(0, 0, 40)
     d.side_props(4, 54, 12, ["Rock", "Bush"])
     straight(d, 58)
     return d
@@ -1008,11 +1010,11 @@ LEVELS = [
     (1, "t1", "Tutorial_0001", ["Forward_Runway", "Tutorial_Glide", "Gap_Short", "Forward_Finale"]),
     (2, "t2", "Tutorial_0002", ["Forward_Runway", "Tutorial_Rail", "Forward_HighRail", "Forward_Finale"]),
     (3, "m3", "Level_0000", ["Forward_RunwayZigzag", "Forward_Walls", "Turn_Right_Gentle", "Gap_Short",
-                             "Elevated_Steps", "Forward_FinaleGems"]),
+                             "Elevated_Steps", "Gap_Long", "Forward_FinaleGems"]),
     (4, "m4", "Level_0001", ["Forward_Runway", "Forward_Spikes", "Turn_Left_Gentle", "Gap_Long", "Forward_HighRail",
-                             "Turn_Right_Wall", "Forward_Finale"]),
+                             "Turn_Right_Wall", "Gap_Glide", "Forward_Finale"]),
     (5, "m5", "Level_0002", ["Forward_RunwayArch", "Elevated_JumpPad", "Forward_Boost", "Turn_Left_Gap",
-                             "Forward_RollerLane", "Gap_Rail", "Forward_Finale"]),
+                             "Forward_RollerLane", "Gap_Rail", "Gap_Long", "Forward_Finale"]),
     (6, "m6", "Level_0003", ["Forward_Runway", "Forward_SwingLane", "Elevated_Fragile", "Turn_Left_Wall", "Gap_Glide",
                              "Forward_WallTrio", "Forward_FinaleGems"]),
     (7, "m7", "Level_0004", ["Forward_RunwayZigzag", "Elevated_MovingBridge", "Forward_Swing", "Turn_Right_Gap",
@@ -1036,7 +1038,7 @@ RANDOMIZED_LEVELS = [
 ]
 
 # Level lengths (main patterns) from a level index on, used in turn.
-RHYTHMS = [(0, [4, 5, 4, 6]), (8, [5, 6, 5, 7, 6]), (20, [6, 7, 6, 8, 7, 9]), (35, [8, 9, 10, 8, 11, 12])]
+RHYTHMS = [(0, [4, 5, 4, 6]), (8, [5, 6, 5, 7, 6]), (20, [6, 7, 6, 8, 7, 8]), (35, [7, 8, 9, 7, 8, 10])]
 PATTERN_SEQUENCES = ["FRSLG", "FLESRG", "SRGLEF", "GRFLSE", "ELFRGS"]
 UNIQUE_PATTERNS = 4
 

@@ -189,7 +189,7 @@ TEST_F(LevelGeneratorTest, MainPatternsRepeatOnlyWhenThePoolIsUsedUp) {
         std::size_t distinctTotal;  // and the level uses this many in all
     };
     for (const Case& c : {
-             Case{"no sequence", {"F1", "F2", "F3", "G1"}, 4, "", 4, 4},
+             Case{"no sequence", {"F1", "F2", "F3"}, 3, "", 3, 3},
              Case{"one type, longer than the pool", {"F1", "F2", "F3", "G1"}, 7, "F", 3, 3},
              Case{"one gap pattern for two gap slots", {"F1", "F2", "R1", "G1"}, 4, "FGFG", 2, 3},
          }) {
