@@ -36,6 +36,7 @@ void GameSaveData::Reflect(engine::Reflector<GameSaveData>& r) {
     r.Field("keyCount", &GameSaveData::keyCount);
     r.Field("previousFinisherSequence", &GameSaveData::previousFinisherSequence);
     r.Field("jackpotFinishBlocks", &GameSaveData::jackpotFinishBlocks);
+    r.Field("onboardingDone", &GameSaveData::onboardingDone);
 }
 
 GameSaveData::GameSaveData() : SaveData(FILE_NAME) {}

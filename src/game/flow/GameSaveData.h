@@ -45,6 +45,9 @@ public:
     int keyCount = 0;
     std::string previousFinisherSequence;
     std::vector<JackpotFinishBlock> jackpotFinishBlocks;
+    /// Moves the player has done once, by onboarding prompt (OnboardingPrompts::Prompt); shorter lists mean
+    /// the missing moves are still to be shown.
+    std::vector<bool> onboardingDone;
 
     static void Reflect(engine::Reflector<GameSaveData>& r);
 
