@@ -437,20 +437,20 @@ def elevated_towers():
             "Hop across towers over the void: every hole needs a vault started from the tower's edge.")
     d.spawn(3)
     d.ground(0, 8)
-    towers = [(8, 18), (24, 34), (40, 50)]
+    towers = [(8, 18), (23, 34), (39, 50)]
     for z0, z1 in towers:
         d.box("Tower", (0, -2.75, (z0 + z1) / 2), (TRACK_WIDTH, 10.5, z1 - z0), PLATFORM)
         d.box("TowerFace", (0, -2.8, z0 - 0.05), (TRACK_WIDTH, 10.4, 0.3), PLATFORM_SIDE, layer=0)
     d.prefab("FragileBlock", (0, 2.5, 29))
-    d.ground(56, 62)
+    d.ground(55, 62)
     d.void(y=-VOID_DEPTH)
     d.node(0, 0, 7.5)
     for z0, z1 in towers:
         d.node(0, 2.5, z0)
         d.node(0, 2.5, z1)
         d.gem_line(z0 + 2, z1 - 2, step=2, y=3.5)
-    d.node(0, 0, 56)
-    d.gem_arc(50, 56, 2.0, count=4, base=3.5)
+    d.node(0, 0, 55)
+    d.gem_arc(50, 55, 2.0, count=4, base=3.5)
     d.node(0, 0, 62)
     d.end(0, 0, 62)
     return d
@@ -475,14 +475,14 @@ def gap_glide():
             "Too long for a vault alone: keep the finger down after the vault to glide; the fans lift gliders.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(12 + GLIDE_GAP, 46)
+    d.ground(29, 46)
     d.void()
-    d.prefab("WindZone", (0, 2, 22))
-    d.prefab("WindFan", (3.2, -1, 22))
-    d.prefab("WindFan", (-3.2, -1, 22))
-    d.gem_arc(10, 34, 4.5, count=11)
+    d.prefab("WindZone", (0, 2, 21))
+    d.prefab("WindFan", (3.2, -1, 21))
+    d.prefab("WindFan", (-3.2, -1, 21))
+    d.gem_arc(10, 31, 4.5, count=11)
     d.node(0, 0, 12)
-    d.node(0, 0, 12 + GLIDE_GAP)
+    d.node(0, 0, 29)
     d.side_props(3, 44, 14, ["Tree", "Pillar"])
     straight(d, 46)
     return d
@@ -492,12 +492,12 @@ def gap_rail():
     d = Doc("Gap_Rail", GAP, "Catch the rail after a vault and grind over the void; jump off before it ends or ride it out.")
     d.spawn(3)
     d.ground(0, 10)
-    d.ground(34, 52)
+    d.ground(30, 52)
     d.void()
     d.node(0, 0, 10)
-    a = d.node(0, 0, 13)
+    a = d.node(0, 0, 11)
     b = d.node(0, 0, 38)
-    d.rail(a, b, [(0, 13), (0, 26), (0, 38)], height=RAIL_HEIGHT)
+    d.rail(a, b, [(0, 11), (0, 26), (0, 38)], height=RAIL_HEIGHT)
     d.gem_line(16, 36, step=4, y=RAIL_HEIGHT - 1.2)
     d.prefab("MagnetPickup", (0, RAIL_HEIGHT - 1.2, 26))
     d.node(0, 0, 40)
@@ -510,18 +510,18 @@ def gap_double():
     d = Doc("Gap_Double", GAP, "Two holes with an island between: vault, land, vault again soon after.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(19, 32)
-    d.ground(39, 72)
+    d.ground(18, 32)
+    d.ground(38, 84)
     d.void()
     d.prefab("InvincibilityPickup", (0, 1, 26))
-    # The roller sweeps 54..62: far enough from the landing edge that its knock-back ends on solid ground.
-    d.prefab("ObstacleRoller", (0, 0, 58))
+    # The roller sweeps 62..70: its knock-back throws the runner some 20 units back, still short of the hole.
+    d.prefab("ObstacleRoller", (0, 0, 66))
     d.gem_arc(9, 21, 3.5)
     d.gem_arc(30, 42, 3.5)
-    for z in (12, 19, 32, 39):
+    for z in (12, 18, 32, 38):
         d.node(0, 0, z)
-    d.side_props(5, 70, 10, ["Bush", "Tree"])
-    straight(d, 72)
+    d.side_props(5, 82, 10, ["Bush", "Tree"])
+    straight(d, 84)
     return d
 
 
@@ -556,12 +556,14 @@ def tutorial_glide():
     d = Doc("Tutorial_Glide", GAP, "Tutorial: vault at the edge and keep holding to glide across a long hole.")
     d.spawn(3)
     d.ground(0, 16)
-    d.ground(34, 50)
+    d.ground(31, 50)
     d.void()
+    # A fan right at the edge lifts a glider that stepped off without vaulting.
+    d.prefab("WindZone", (0, -5, 18.5))
     d.prefab("WindZone", (0, 2, 25))
-    d.gem_arc(13, 37, 5.0, count=11)
+    d.gem_arc(13, 34, 5.0, count=11)
     d.node(0, 0, 16)
-    d.node(0, 0, 34)
+    d.node(0, 0, 31)
     d.side_props(4, 48, 12, ["Tree", "Bush"])
     straight(d, 50)
     return d
@@ -572,7 +574,7 @@ def tutorial_rail():
             "Tutorial: catch a rail over safe ground, then one over a hole; tap while grinding to jump off.")
     d.spawn(3)
     d.ground(0, 36)
-    d.ground(52, 70)
+    d.ground(48, 70)
     d.void()
     a = d.node(0, 0, 10)
     b = d.node(0, 0, 30)
@@ -895,11 +897,11 @@ def gap_long():
     d = Doc("Gap_Long", GAP, "A long hole with no fans: vault at the edge and glide all the way.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(25, 46)
+    d.ground(24, 46)
     d.void()
-    d.gem_arc(10, 27, 4.5, count=9)
+    d.gem_arc(10, 26, 4.5, count=9)
     d.node(0, 0, 12)
-    d.node(0, 0, 25)
+    d.node(0, 0, 24)
     d.side_props(4, 44, 14, ["Rock", "Tree"])
     straight(d, 46)
     return d
@@ -947,16 +949,17 @@ def gap_spike_landing():
             "A hole, then spikes well past the landing: vault the hole, land, vault the spikes.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(20, 58)
+    d.ground(20, 66)
     d.void()
-    d.prefab("ObstacleSpikes", (0, 0, 40))
+    # Well past the landing: a bounce off the spikes throws the runner some 20 units back.
+    d.prefab("ObstacleSpikes", (0, 0, 46))
     d.gem_arc(9, 23, 4.0, count=9)
-    d.gem_arc(35, 45, 3.0)
+    d.gem_arc(41, 51, 3.0)
     d.node(0, 0, 12)
     d.node(0, 0, 20)
-    d.node(0, 0, 40)
-    d.side_props(4, 54, 12, ["Rock", "Bush"])
-    straight(d, 58)
+    d.node(0, 0, 42)
+    d.side_props(4, 62, 12, ["Rock", "Bush"])
+    straight(d, 66)
     return d
 
 
@@ -965,12 +968,12 @@ def gap_boost_glide():
     d.spawn(3)
     d.ground(0, 20)
     boost_strip(d, 6, 18)
-    d.ground(20 + GLIDE_GAP, 54)
+    d.ground(37, 54)
     d.void()
-    d.prefab("WindZone", (0, 2, 30))
-    d.gem_arc(18, 42, 5.0, count=11)
+    d.prefab("WindZone", (0, 2, 29))
+    d.gem_arc(18, 39, 5.0, count=11)
     d.node(0, 0, 20)
-    d.node(0, 0, 20 + GLIDE_GAP)
+    d.node(0, 0, 37)
     d.side_props(4, 52, 12, ["Tree", "Pillar"])
     straight(d, 54)
     return d
@@ -1007,14 +1010,14 @@ PATTERNS = [
 # strip and the roller, the swinging hammer and fragile blocks, then the movement-triggered bridge.
 LEVELS = [
     (0, "t0", "Tutorial_0000", ["Forward_Runway", "Tutorial_Vault", "Forward_Finale"]),
-    (1, "t1", "Tutorial_0001", ["Forward_Runway", "Tutorial_Glide", "Gap_Short", "Forward_Finale"]),
+    (1, "t1", "Tutorial_0001", ["Forward_Runway", "Tutorial_Glide", "Forward_Walls", "Forward_Finale"]),
     (2, "t2", "Tutorial_0002", ["Forward_Runway", "Tutorial_Rail", "Forward_HighRail", "Forward_Finale"]),
     (3, "m3", "Level_0000", ["Forward_RunwayZigzag", "Forward_Walls", "Turn_Right_Gentle", "Gap_Short",
                              "Elevated_Steps", "Gap_Long", "Forward_FinaleGems"]),
     (4, "m4", "Level_0001", ["Forward_Runway", "Forward_Spikes", "Turn_Left_Gentle", "Gap_Long", "Forward_HighRail",
                              "Turn_Right_Wall", "Gap_Glide", "Forward_Finale"]),
     (5, "m5", "Level_0002", ["Forward_RunwayArch", "Elevated_JumpPad", "Forward_Boost", "Turn_Left_Gap",
-                             "Forward_RollerLane", "Gap_Rail", "Gap_Long", "Forward_Finale"]),
+                             "Forward_RollerLane", "Gap_Rail", "Gap_Short", "Forward_Finale"]),
     (6, "m6", "Level_0003", ["Forward_Runway", "Forward_SwingLane", "Elevated_Fragile", "Turn_Left_Wall", "Gap_Glide",
                              "Forward_WallTrio", "Forward_FinaleGems"]),
     (7, "m7", "Level_0004", ["Forward_RunwayZigzag", "Elevated_MovingBridge", "Forward_Swing", "Turn_Right_Gap",

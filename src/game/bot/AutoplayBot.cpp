@@ -393,6 +393,9 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
                           physics.velocity.y, physics.grounded, physics.railGrinding, physics.running,
                           static_cast<int>(action), fingerDown, WallAhead(physics, 4.0f), HoleAhead(physics, 3.0f));
 
+    // A move on its way to the finger is a decision made: wait for it before judging the runner again.
+    if (!pendingMoves.empty()) return;
+
     if (physics.grounded && !physics.railGrinding) {
         lastGroundHeight = physics.position.y;
         const float lead = LookAhead(physics);

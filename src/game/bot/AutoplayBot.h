@@ -84,7 +84,8 @@ public:
     /// A button is tapped only after the screen has shown it this long (the fade and toggle run in real time).
     static constexpr float TAP_DELAY = 0.6f;
     /// The human profile: reaction delay range, timing noise (standard deviation), how often a release comes
-    /// late and by how much, and how far ahead (in seconds of running) it watches for the next move.
+    /// late and by how much, and how far ahead (in seconds of running) it acts: by its mean reaction, as a
+    /// player who has learnt the game does.
     static constexpr float HUMAN_REACTION_MIN = 0.15f;
     static constexpr float HUMAN_REACTION_MAX = 0.25f;
     static constexpr float HUMAN_TIMING_NOISE = 0.03f;
