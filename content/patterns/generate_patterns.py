@@ -26,6 +26,7 @@ GLIDE_GAP = 20.0
 RAIL_HEIGHT = 4.4
 VOID_DEPTH = 3.0
 GROUND_LAYER = 9
+MAX_NODE_STEP = 28.0
 
 GROUND = "#E9E4D8"
 GROUND_EDGE = "#C9C2B2"
@@ -209,6 +210,10 @@ class Doc:
 
     def document(self):
         assert self.end_id is not None, self.name
+        # The level path may not jump: consecutive nodes (from the pattern's start) stay within MAX_NODE_STEP.
+        points = [(0.0, 0.0)] + [(p[0], p[2]) for _, p in self.nodes]
+        for a, b in zip(points, points[1:]):
+            assert math.hypot(b[0] - a[0], b[1] - a[1]) <= MAX_NODE_STEP, (self.name, a, b)
         path_children = [{"name": "Node", "transform": {"position": r3(p)},
                           "components": [{"type": "PathNode", "id": node_id}]} for node_id, p in self.nodes]
         component = {
@@ -437,22 +442,23 @@ def elevated_towers():
             "Hop across towers over the void: every hole needs a vault started from the tower's edge.")
     d.spawn(3)
     d.ground(0, 8)
-    towers = [(8, 18), (23, 34), (39, 50)]
+    # A vault from a tower's edge comes down some 16 units on, in the middle of the next tower.
+    towers = [(8, 28), (33, 53), (58, 78)]
     for z0, z1 in towers:
         d.box("Tower", (0, -2.75, (z0 + z1) / 2), (TRACK_WIDTH, 10.5, z1 - z0), PLATFORM)
         d.box("TowerFace", (0, -2.8, z0 - 0.05), (TRACK_WIDTH, 10.4, 0.3), PLATFORM_SIDE, layer=0)
-    d.prefab("FragileBlock", (0, 2.5, 29))
-    d.ground(55, 62)
+    d.prefab("FragileBlock", (0, 2.5, 45))
+    d.ground(83, 90)
     d.void(y=-VOID_DEPTH)
     d.node(0, 0, 7.5)
     for z0, z1 in towers:
         d.node(0, 2.5, z0)
         d.node(0, 2.5, z1)
         d.gem_line(z0 + 2, z1 - 2, step=2, y=3.5)
-    d.node(0, 0, 55)
-    d.gem_arc(50, 55, 2.0, count=4, base=3.5)
-    d.node(0, 0, 62)
-    d.end(0, 0, 62)
+    d.node(0, 0, 83)
+    d.gem_arc(78, 83, 2.0, count=4, base=3.5)
+    d.node(0, 0, 90)
+    d.end(0, 0, 90)
     return d
 
 
@@ -510,18 +516,18 @@ def gap_double():
     d = Doc("Gap_Double", GAP, "Two holes with an island between: vault, land, vault again soon after.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(18, 32)
-    d.ground(38, 84)
+    d.ground(18, 40)
+    d.ground(46, 92)
     d.void()
-    d.prefab("InvincibilityPickup", (0, 1, 26))
-    # The roller sweeps 62..70: its knock-back throws the runner some 20 units back, still short of the hole.
-    d.prefab("ObstacleRoller", (0, 0, 66))
+    d.prefab("InvincibilityPickup", (0, 1, 30))
+    # The roller sweeps 70..78: its knock-back throws the runner some 20 units back, still short of the hole.
+    d.prefab("ObstacleRoller", (0, 0, 74))
     d.gem_arc(9, 21, 3.5)
-    d.gem_arc(30, 42, 3.5)
-    for z in (12, 18, 32, 38):
+    d.gem_arc(37, 49, 3.5)
+    for z in (12, 18, 40, 46):
         d.node(0, 0, z)
-    d.side_props(5, 82, 10, ["Bush", "Tree"])
-    straight(d, 84)
+    d.side_props(5, 90, 10, ["Bush", "Tree"])
+    straight(d, 92, nodes_every=69)
     return d
 
 

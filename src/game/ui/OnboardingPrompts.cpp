@@ -133,19 +133,22 @@ void OnboardingPrompts::Update() {
     }
     PawnPhysics& physics = player->physics;
 
-    // A runner kicked back by the same obstacle again and again runs into it by itself for ever: hint the vault.
-    const bool bouncing = physics.velocity.x < 0.0f;
-    if (bouncing && !wasBouncing) {
+    // A runner kicked back by the same obstacle again and again runs into it by itself for ever (a wall stops
+    // it instead): hint the vault. Every hit moves the kick-back mark.
+    if (physics.wallKickbackPosition != lastKickbackMark) {
+        lastKickbackMark = physics.wallKickbackPosition;
         const float now = engine::Time::time;
-        if (now - lastBounceTime < BOUNCE_WINDOW && std::fabs(physics.wallKickbackPosition - lastBounceAt) < BOUNCE_DISTANCE &&
-            showing == Prompt::None) {
+        const bool obstacleHit = !physics.shouldStopRunningAfterLanding;
+        if (obstacleHit && now - lastBounceTime < BOUNCE_WINDOW &&
+            std::fabs(physics.wallKickbackPosition - lastBounceAt) < BOUNCE_DISTANCE && showing == Prompt::None) {
             hint = true;
             Show(Prompt::Vault);
         }
-        lastBounceTime = now;
-        lastBounceAt = physics.wallKickbackPosition;
+        if (obstacleHit) {
+            lastBounceTime = now;
+            lastBounceAt = physics.wallKickbackPosition;
+        }
     }
-    wasBouncing = bouncing;
 
     if (showing != Prompt::None) {
         if (MoveDone(showing, *player)) {

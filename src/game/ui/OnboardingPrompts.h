@@ -62,6 +62,6 @@ private:
     int piecesAtShow = 0;
     float lastBounceTime = -100.0f;
     float lastBounceAt = 0.0f;
-    bool wasBouncing = false;
+    float lastKickbackMark = 0.0f;
     engine::Vector2 handHome;
 };

@@ -21,7 +21,7 @@ using LogCapture = engine::test::CapturedLog;
 
 constexpr const char* DEFAULT_PROGRESS =
     R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":0,"gemCount":0,"keyCount":0,)"
-    R"("previousFinisherSequence":"","jackpotFinishBlocks":[]})";
+    R"("previousFinisherSequence":"","jackpotFinishBlocks":[],"onboardingDone":[]})";
 constexpr const char* DEFAULT_SETTINGS =
     R"({"soundEnabled":true,"musicEnabled":true,"vibrationsEnabled":false,"nextDisablePremiumTime":0})";
 
@@ -108,7 +108,7 @@ TEST_F(SaveFilesTest, OlderOrUnversionedFilesLoadAsTheyAreAndAreRewritten) {
         EXPECT_EQ(written["saveVersion"], "1.0.1");
         EXPECT_EQ(written["currentLevel"], c.level);
         EXPECT_EQ(written["gemCount"], c.gems);
-        EXPECT_EQ(written.size(), 7u);  // exactly the record's members; unknown ones are dropped
+        EXPECT_EQ(written.size(), 8u);  // exactly the record's members; unknown ones are dropped
     }
     EXPECT_EQ(Save::gameData.jackpotFinishBlocks.size(), 0u);
 }
@@ -120,7 +120,7 @@ TEST_F(SaveFilesTest, JackpotStatesRoundTripInMemberOrder) {
     EXPECT_EQ(ReadFile(Progress()),
               R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":12,"gemCount":0,"keyCount":0,)"
               R"("previousFinisherSequence":"","jackpotFinishBlocks":[{"jackpotIndex":0,"jackpotPartStates":)"
-              R"([true,false]},{"jackpotIndex":0,"jackpotPartStates":[false,false,true]}]})");
+              R"([true,false]},{"jackpotIndex":0,"jackpotPartStates":[false,false,true]}],"onboardingDone":[]})");
 
     Save::gameData = GameSaveData();
     Save::gameData.Load();
