@@ -306,15 +306,16 @@ def forward_walls():
 def forward_spikes():
     d = Doc("Forward_Spikes", FORWARD, "Obstacles cost pole pieces: vault over the spike strips or lose length.")
     d.spawn(3)
-    d.ground(0, 40)
-    d.prefab("ObstacleSpikes", (0, 0, 13))
-    d.prefab("ObstacleSpikes", (0, 0, 28))
-    d.prefab("PolePiecePickup", (0, 1, 6), name="PolePiece")
-    d.prefab("PolePiecePickup", (0, 1, 20), name="PolePiece")
-    d.gem_arc(9, 17, 3.0)
-    d.gem_arc(24, 32, 3.0)
-    d.side_props(5, 36, 8, ["Pillar", "Bush"])
-    straight(d, 40, nodes_every=20)
+    d.ground(0, 48)
+    # Each strip at least 20 units into the pattern: a bounce throws the runner that far back.
+    d.prefab("ObstacleSpikes", (0, 0, 21))
+    d.prefab("ObstacleSpikes", (0, 0, 36))
+    d.prefab("PolePiecePickup", (0, 1, 8), name="PolePiece")
+    d.prefab("PolePiecePickup", (0, 1, 28), name="PolePiece")
+    d.gem_arc(17, 25, 3.0)
+    d.gem_arc(32, 40, 3.0)
+    d.side_props(5, 44, 8, ["Pillar", "Bush"])
+    straight(d, 48, nodes_every=24)
     return d
 
 
@@ -448,7 +449,7 @@ def elevated_towers():
         d.box("Tower", (0, -2.75, (z0 + z1) / 2), (TRACK_WIDTH, 10.5, z1 - z0), PLATFORM)
         d.box("TowerFace", (0, -2.8, z0 - 0.05), (TRACK_WIDTH, 10.4, 0.3), PLATFORM_SIDE, layer=0)
     d.prefab("FragileBlock", (0, 2.5, 45))
-    d.ground(83, 90)
+    d.ground(83, 104)
     d.void(y=-VOID_DEPTH)
     d.node(0, 0, 7.5)
     for z0, z1 in towers:
@@ -457,8 +458,8 @@ def elevated_towers():
         d.gem_line(z0 + 2, z1 - 2, step=2, y=3.5)
     d.node(0, 0, 83)
     d.gem_arc(78, 83, 2.0, count=4, base=3.5)
-    d.node(0, 0, 90)
-    d.end(0, 0, 90)
+    d.node(0, 0, 104)
+    d.end(0, 0, 104)
     return d
 
 
@@ -706,11 +707,11 @@ def forward_spike_wall():
     d = Doc("Forward_SpikeWall", FORWARD, "Spikes, then a wall: one vault each, the second right after landing.")
     d.spawn(3)
     d.ground(0, 56)
-    d.prefab("ObstacleSpikes", (0, 0, 14))
-    d.wall(36)
-    d.gem_arc(9, 19, 3.0)
-    d.gem_arc(31, 41, 3.5)
-    d.prefab("PolePiecePickup", (0, 1, 26), name="PolePiece")
+    d.prefab("ObstacleSpikes", (0, 0, 20))
+    d.wall(38)
+    d.gem_arc(15, 25, 3.0)
+    d.gem_arc(33, 43, 3.5)
+    d.prefab("PolePiecePickup", (0, 1, 29), name="PolePiece")
     d.side_props(4, 52, 12, ["Rock", "Bush"])
     straight(d, 56, nodes_every=28)
     return d
@@ -781,14 +782,16 @@ def turn_right_gap():
 def turn_spikes(name, sign):
     d = Doc(name, RIGHT if sign > 0 else LEFT, "Spikes on the straight before the bend: vault them, then turn.")
     d.spawn(3)
-    d.ground(0, 22.3)
-    d.prefab("ObstacleSpikes", (0, 0, 11))
-    d.gem_arc(6, 16, 3.0)
-    d.node(0, 0, 22)
-    points, end = bend(d, 22, 11, 90, 6, sign, 6)
+    d.ground(0, 30.3)
+    # A bounce off the spikes throws the runner some 20 units back: it stays on this pattern's straight.
+    d.prefab("ObstacleSpikes", (0, 0, 21))
+    d.gem_arc(16, 26, 3.0)
+    d.node(0, 0, 15)
+    d.node(0, 0, 30)
+    points, end = bend(d, 30, 11, 90, 6, sign, 6)
     for (x, z) in points[1:-1]:
         d.prefab("GemPickup", (x, 1, z), name="Gem")
-    d.prop("Rock", (-sign * 5.5, 0, 16))
+    d.prop("Rock", (-sign * 5.5, 0, 24))
     return d
 
 
