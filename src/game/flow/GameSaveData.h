@@ -45,6 +45,10 @@ public:
     int keyCount = 0;
     std::string previousFinisherSequence;
     std::vector<JackpotFinishBlock> jackpotFinishBlocks;
+    /// Skins picked on the skins screen, as indices into the asset manager's lists; -1 (older saves, new
+    /// saves): the remote configuration's default skin.
+    int selectedPlayerSkin = -1;
+    int selectedPoleSkin = -1;
     /// Moves the player has done once, by onboarding prompt (OnboardingPrompts::Prompt); shorter lists mean
     /// the missing moves are still to be shown.
     std::vector<bool> onboardingDone;
