@@ -210,8 +210,30 @@ def in_game():
     gems, _ = gem_counter("GemCount", (1, 1), (-185, -135), 0)
     component.update({"progressBarFill": ref(fill), "currentLevelText": ref(current_text),
                       "nextlevelText": ref(next_text)})
-    screen_obj["children"] = [pause, progress, gems]
+    screen_obj["children"] = [pause, progress, gems, onboarding_prompt()]
     return screen_obj
+
+
+def onboarding_prompt():
+    """The onboarding prompt of the run: a hand over the lower screen with one line above it, hidden until the
+    OnboardingPrompts component brings it up."""
+    skin = [1.0, 0.86, 0.72, 1]
+    hand = obj("Hand", rect(pos=(0, -120), size=(200, 260)), children=[
+        obj("Finger", rect(pos=(-10, 60), size=(62, 150)), image(skin, "RoundedRect")),
+        obj("Palm", rect(pos=(0, -40), size=(170, 150)), image(skin, "Circle")),
+        obj("Thumb", rect(pos=(-80, -10), size=(54, 96)), image(skin, "RoundedRect")),
+        obj("Tap", rect(pos=(-10, 150), size=(110, 110)), image([1, 1, 1, 0.55], "Circle"))])
+    caption, caption_text = label("Caption", "Tap to vault", 88, rect(pos=(0, 150), size=(1000, 140)),
+                                  shadow=False)
+    backdrop = obj("Backdrop", rect(pos=(0, 150), size=(820, 150)), image([0.05, 0.06, 0.14, 0.55], "RoundedRect"))
+    holder = obj("Prompt", rect((0.5, 0), (0.5, 0), (0, 560), (1000, 600)), children=[backdrop, caption, hand],
+                 active=False)
+    holder_id = Ids.take()
+    holder["id"] = holder_id
+    hand_rect = hand["components"][0]
+    component = {"type": "OnboardingPrompts", "prompt": {"ref": holder_id}, "hand": ref(hand_rect),
+                 "caption": ref(caption_text)}
+    return obj("Onboarding", fill_rect(), component, children=[holder])
 
 
 def panel(name, size, pos=(0, 0), children=()):

@@ -75,6 +75,10 @@ std::string CommandLine::Usage() {
   --pattern NAME             play a level of the pattern NAME repeated
   --environment NAME         use the environment NAME on every level
   --skin NAME                use the runner or pole skin NAME
+  --bot-profile NAME         how the bot plays: perfect (default) or human (late, noisy reactions)
+  --difficulty-report FROM TO RUNS
+                             play each level FROM..TO RUNS times with the human bot and print fail
+                             rates, the common fail spot and the time per level
   --haptics-log FILE         append each vibration a phone would play to FILE, one JSON line each
 )";
 }
@@ -150,6 +154,24 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             }
             cl.validateLevels = std::make_pair(from, to);
             i += 2;
+        } else if (a == "--bot-profile") {
+            if (!need(i, 1)) return std::nullopt;
+            cl.botProfile = args[++i];
+            if (cl.botProfile != "perfect" && cl.botProfile != "human") {
+                error = "--bot-profile needs perfect or human, got '" + cl.botProfile + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--difficulty-report") {
+            if (!need(i, 3)) return std::nullopt;
+            int from = 0, to = 0, runs = 0;
+            if (!ToInt(args[i + 1], from) || !ToInt(args[i + 2], to) || !ToInt(args[i + 3], runs) || from < 0 ||
+                to < from || runs < 1) {
+                error = "--difficulty-report needs FROM TO RUNS with 0 <= FROM <= TO and RUNS >= 1";
+                return std::nullopt;
+            }
+            cl.validateLevels = std::make_pair(from, to);
+            cl.difficultyRuns = runs;
+            i += 3;
         } else if (ParseDeveloperOption(cl, args, i, error)) {
             if (!error.empty()) return std::nullopt;
         } else {

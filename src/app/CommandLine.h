@@ -30,6 +30,10 @@ struct CommandLine {
     double screenshotEvery = 0.0;
     std::string screenshotPrefix;
     std::optional<std::pair<int, int>> validateLevels;
+    /// --bot-profile: "perfect" (default) or "human".
+    std::string botProfile;
+    /// --difficulty-report FROM TO RUNS: the levels (kept in validateLevels) are played RUNS times each.
+    int difficultyRuns = 0;
 
     // Developer tools: the console and debug panels in a shipped build, and the game debugger's choices.
     bool dev = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -130,6 +131,49 @@ bool GameApp::PrintValidation() const {
     }
     std::fflush(stdout);
     return allCompleted;
+}
+
+void GameApp::ConfigureBotProfile(AutoplayBot::Options& options) const {
+    // The difficulty report measures with the human profile unless told otherwise.
+    const std::string name = !cl.botProfile.empty() ? cl.botProfile : cl.difficultyRuns > 0 ? "human" : "perfect";
+    AutoplayBot::ParseProfile(name, options.profile);
+    options.seed = cl.seed;
+    if (cl.difficultyRuns > 0) {
+        options.runsPerLevel = cl.difficultyRuns;
+        options.levels *= cl.difficultyRuns;
+    }
+}
+
+void GameApp::PrintDifficulty(const std::vector<AutoplayBot::RunResult>& results) const {
+    struct Row {
+        int runs = 0, fails = 0;
+        float seconds = 0.0f;
+        std::map<std::string, int> spots;
+    };
+    std::map<int, Row> rows;
+    for (const AutoplayBot::RunResult& r : results) {
+        Row& row = rows[r.levelIndex];
+        ++row.runs;
+        row.seconds += r.simulatedSeconds;
+        if (r.completed) continue;
+        ++row.fails;
+        std::string spot = r.pattern;
+        if (const auto cut = spot.find("(Clone)"); cut != std::string::npos) spot.resize(cut);
+        ++row.spots[spot + " (" + r.cause + ")"];
+    }
+    std::printf("%-6s %5s %6s %7s %8s  %s\n", "level", "runs", "fails", "fail %", "time s", "common fail spot");
+    for (const auto& [index, row] : rows) {
+        std::string spot;
+        int most = 0;
+        for (const auto& [where, count] : row.spots)
+            if (count > most) {
+                most = count;
+                spot = where + " x" + std::to_string(count);
+            }
+        std::printf("%-6d %5d %6d %6.0f%% %8.1f  %s\n", index, row.runs, row.fails,
+                    100.0 * row.fails / std::max(row.runs, 1), row.seconds / std::max(row.runs, 1), spot.c_str());
+    }
+    std::fflush(stdout);
 }
 
 int GameApp::RunValidateContent() {
@@ -270,6 +314,7 @@ int GameApp::Run() {
             botOptions.retryFailed = true;
             botOptions.maxRunSeconds = VALIDATION_RUN_LIMIT;
         }
+        ConfigureBotProfile(botOptions);
         bot = std::make_unique<AutoplayBot>(*finger, botOptions);
         boot->Input()->AddBackend(std::move(finger));
     }
@@ -334,7 +379,8 @@ int GameApp::Run() {
         }
         if (cl.validateLevels) {
             const int expected = cl.validateLevels->second - cl.validateLevels->first + 1;
-            if (!PrintValidation() || static_cast<int>(report.levels.size()) < expected) exitCode = 1;
+            if (cl.difficultyRuns > 0) PrintDifficulty(bot->Results());
+            else if (!PrintValidation() || static_cast<int>(report.levels.size()) < expected) exitCode = 1;
         }
     }
     report.stateHashes = hasher.Samples();

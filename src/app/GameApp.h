@@ -2,6 +2,7 @@
 // Sets up the engine and its modules for a windowed or headless run and drives the frame loop.
 #include "app/CommandLine.h"
 #include "app/RunReport.h"
+#include "game/bot/AutoplayBot.h"
 #include "engine/core/Reflect.h"
 
 class GameBoot;
@@ -28,6 +29,10 @@ private:
     void TakeSeriesShot(GameBoot& boot, int number) const;
     /// --dev and the game debugger's launch choices (--level, --pattern, --environment, --skin).
     void ApplyDeveloperOptions() const;
+    /// --bot-profile and --difficulty-report settings of the bot.
+    void ConfigureBotProfile(AutoplayBot::Options& options) const;
+    /// One line per level of the difficulty report: runs, fails, fail rate, mean time, most common fail spot.
+    void PrintDifficulty(const std::vector<AutoplayBot::RunResult>& results) const;
 
     engine::Json replayScript;
     CommandLine cl;

@@ -139,3 +139,38 @@ TEST(AutoplayPlay, AnImpossibleGapIsReportedAsAFailureAtItsPattern) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The save of a data folder with its level set back to `level`, every other member kept.
+void SetSavedLevel(const ScratchFolder& folder, int level) {
+    const fs::path file = folder.path / "SaveData.json";
+    engine::Json save = engine::Json::object();
+    if (std::ifstream in(file); in) save = engine::Json::parse(in, nullptr, false);
+    if (!save.is_object()) save = engine::Json::object();
+    save["saveVersion"] = "1.0.1";
+    save["currentLevel"] = level;
+    std::ofstream(file) << save.dump();
+}
+
+}  // namespace
+
+TEST(AutoplayPlay, OnboardingPromptsShowOnceAndAreRemembered) {
+    ScratchFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string run = "--autoplay --levels 2 --data-dir '" + folder.path.string() + "'";
+    SetSavedLevel(folder, 0);
+    RunOutcome first = RunGame(folder, run);
+    ASSERT_EQ(first.exitCode, 0) << first.output.substr(0, 3000);
+    for (const char* line : {"Prompt: Tap to vault", "Prompt: Hold to glide"})
+        EXPECT_NE(first.output.find(line), std::string::npos) << line;
+    // The runs still complete: a prompt slows the game, it does not stop it.
+    ASSERT_EQ(first.report["levels"].size(), 2u);
+    for (const auto& level : first.report["levels"]) EXPECT_EQ(level.value("outcome", ""), "complete") << level.dump();
+
+    // The moves are saved; the same levels again show no prompt.
+    SetSavedLevel(folder, 0);
+    RunOutcome second = RunGame(folder, run);
+    ASSERT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.output.find("[Onboarding] Prompt"), std::string::npos) << second.output.substr(0, 3000);
+}

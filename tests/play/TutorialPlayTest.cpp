@@ -43,8 +43,11 @@ protected:
     };
 
 
-    /// Boots the game to the main menu of the first level.
+    /// Boots the game to the main menu of the first level, as a player who has seen the onboarding prompts
+    /// (they slow the run until the first touch, which the recording does not expect).
     bool BootToMainMenu() {
+        engine::FileIo::WriteAtomic(engine::DataFolder::File("SaveData.json"),
+                                    R"({"saveVersion":"1.0.1","onboardingDone":[true,true,true,true]})");
         boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
         if (!boot->Start() || boot->Input() == nullptr) return false;
         script = static_cast<engine::ScriptedInputBackend*>(

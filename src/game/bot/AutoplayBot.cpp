@@ -32,6 +32,10 @@
 #include "game/pawn/Player.h"
 #include "game/pawn/Pole.h"
 #include "game/pawn/RailGroup.h"
+#include "game/pickups/Finish.h"
+#include "game/pickups/FinishBlock.h"
+#include "game/pickups/JackpotFinish.h"
+#include "game/pickups/RewardFinish.h"
 
 namespace {
 
@@ -59,22 +63,73 @@ bool ContainsWord(std::string name, const char* word) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(engine::ScriptedInputBackend& f, Options o)
-    : finger(&f), options(o), trace(std::getenv("SKYSTILT_BOT_TRACE") != nullptr) {}
+    : finger(&f), options(o), trace(std::getenv("SKYSTILT_BOT_TRACE") != nullptr), random(o.seed) {}
+
+bool AutoplayBot::ParseProfile(const std::string& name, Profile& profile) {
+    if (name == "perfect") profile = Profile::Perfect;
+    else if (name == "human") profile = Profile::Human;
+    else return false;
+    return true;
+}
 
 void AutoplayBot::Press(engine::Vector2 where) {
-    finger->SetPointer(true, where);
+    if (!fingerDown) MoveFinger(true, where);
     fingerDown = true;
     framesUp = 0;
 }
 
 void AutoplayBot::Release() {
-    if (fingerDown) finger->SetPointer(false, RUN_PRESS);
+    if (fingerDown) MoveFinger(false, RUN_PRESS);
     fingerDown = false;
     ++framesUp;
 }
 
+float AutoplayBot::Gaussian() {
+    // Box-Muller on the bot's own generator.
+    const float u1 = std::max(random.Value(), 1e-6f);
+    const float u2 = random.Value();
+    return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * 3.14159265f * u2);
+}
+
+void AutoplayBot::MoveFinger(bool down, engine::Vector2 where) {
+    if (options.profile == Profile::Perfect || phase != Phase::Run) {
+        finger->SetPointer(down, where);
+        return;
+    }
+    float delay = random.Range(HUMAN_REACTION_MIN, HUMAN_REACTION_MAX) + HUMAN_TIMING_NOISE * Gaussian();
+    if (!down && random.Value() < HUMAN_LATE_RELEASE_CHANCE)
+        delay += random.Range(HUMAN_LATE_RELEASE_MIN, HUMAN_LATE_RELEASE_MAX);
+    // Moves keep their order, at least a frame apart, so a quick release and press stay two moves.
+    const double at = std::max(engine::Time::unscaledTime + std::max(delay, 0.05f), lastMoveAt + 1.0 / 60.0);
+    lastMoveAt = at;
+    pendingMoves.push_back({at, down, where});
+}
+
+void AutoplayBot::ApplyPendingMoves() {
+    std::size_t applied = 0;
+    while (applied < pendingMoves.size() && pendingMoves[applied].at <= engine::Time::unscaledTime) {
+        finger->SetPointer(pendingMoves[applied].down, pendingMoves[applied].where);
+        ++applied;
+    }
+    pendingMoves.erase(pendingMoves.begin(), pendingMoves.begin() + static_cast<long>(applied));
+}
+
+void AutoplayBot::FlushPendingMoves() {
+    if (!pendingMoves.empty() || fingerDown) finger->SetPointer(false, RUN_PRESS);
+    pendingMoves.clear();
+    lastMoveAt = -1.0;
+    fingerDown = false;
+}
+
+float AutoplayBot::LookAhead(const PawnPhysics& physics) const {
+    if (options.profile != Profile::Human) return 0.0f;
+    // The path distance grows at twice the forward speed (the physics advances it twice a step).
+    return HUMAN_LOOK_AHEAD * 2.0f * std::fabs(physics.velocity.x);
+}
+
 void AutoplayBot::Think() {
     if (done) return;
+    ApplyPendingMoves();
     GameManager* gm = GameManager::instance.Get();
     if (!gm) {
         Release();
@@ -128,6 +183,7 @@ void AutoplayBot::Think() {
 
 void AutoplayBot::FinishRun(bool completed, const char* cause) {
     phase = Phase::Ended;
+    FlushPendingMoves();
     current.completed = completed;
     current.simulatedSeconds = engine::Time::time - runStartTime;
     if (LevelManager* lm = LevelManager::instance.Get()) {
@@ -152,6 +208,11 @@ void AutoplayBot::FinishRun(bool completed, const char* cause) {
                         break;
                     }
                 if (current.block.empty()) current.block = c->GetGameObject().GetName();
+                // Which block of the chain, and its token: where the landing paid out.
+                if (const FinishBlock* fb = c->GetGameObject().GetComponentInParent<FinishBlock>()) {
+                    current.blockIndex = fb->Index();
+                    current.block += " #" + std::to_string(fb->Index()) + " " + fb->FinisherSequenceString();
+                }
             }
         } else if (cause) {
             current.cause = cause;
@@ -169,8 +230,17 @@ void AutoplayBot::FinishRun(bool completed, const char* cause) {
                       completed ? "" : " in " + current.pattern + " (" + current.cause + ")", current.simulatedSeconds,
                       current.gems, current.polePieces, completed ? ", block " + current.block : "");
     if (options.levels > 0 && static_cast<int>(results.size()) >= options.levels) done = true;
+    if (done) return;
+    if (++runsOfLevel < options.runsPerLevel) {
+        // The same level again. The continue button after a completed run moves the save on by one level
+        // (remembering the finisher of the level it leaves), so it starts one before; after a failure it
+        // replays the level as it is.
+        if (completed) Save::gameData.currentLevel = runLevelIndex - 1;
+        return;
+    }
+    runsOfLevel = 0;
     // Validation moves on to the next level even after a failure; the continue button replays it.
-    if (!completed && !options.retryFailed && !done) Save::gameData.AdvanceLevel();
+    if (!completed && !options.retryFailed) Save::gameData.AdvanceLevel();
 }
 
 void AutoplayBot::ThinkOnScreen(const char* word) {
@@ -323,11 +393,15 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
                           physics.velocity.y, physics.grounded, physics.railGrinding, physics.running,
                           static_cast<int>(action), fingerDown, WallAhead(physics, 4.0f), HoleAhead(physics, 3.0f));
 
+    // A move on its way to the finger is a decision made: wait for it before judging the runner again.
+    if (!pendingMoves.empty()) return;
+
     if (physics.grounded && !physics.railGrinding) {
         lastGroundHeight = physics.position.y;
-        const float wall = WallAhead(physics, 4.0f);
-        const float hole = HoleAhead(physics, 3.0f);
-        const bool takeOff = wall <= WALL_REACTION_DISTANCE || hole <= EDGE_TAKEOFF_DISTANCE;
+        const float lead = LookAhead(physics);
+        const float wall = WallAhead(physics, 4.0f + lead);
+        const float hole = HoleAhead(physics, 3.0f + lead);
+        const bool takeOff = wall <= WALL_REACTION_DISTANCE + lead || hole <= EDGE_TAKEOFF_DISTANCE + lead;
         if (action == Action::Vaulting) {
             Press(RUN_PRESS);  // keep climbing
         } else if (takeOff && !fingerDown && framesUp > 0) {
@@ -348,8 +422,9 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
     if (physics.railGrinding) {
         RailGroup* group = physics.currentRailGroup.Get();
         PathNode* end = group ? group->endNode.Get() : nullptr;
-        const bool nearEnd = end && end->position - physics.position.x <= RAIL_JUMP_DISTANCE;
-        const bool wall = WallAhead(physics, 2.0f) <= WALL_REACTION_DISTANCE;
+        const float lead = LookAhead(physics);
+        const bool nearEnd = end && end->position - physics.position.x <= RAIL_JUMP_DISTANCE + lead;
+        const bool wall = WallAhead(physics, 2.0f + lead) <= WALL_REACTION_DISTANCE + lead;
         if ((nearEnd || wall) && !fingerDown) Press(RUN_PRESS);
         else if (!(nearEnd || wall)) Release();
         return;
@@ -357,16 +432,39 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
 
     // In the air: climbing keeps the finger down; a fall glides unless the ground below is near and safe.
     if (action == Action::Vaulting) {
+        float targetFrom = 0.0f, targetTo = 0.0f, chainStart = 0.0f;
+        if (FinisherTarget(targetFrom, targetTo, &chainStart) && physics.position.x > chainStart - FINISHER_APPROACH) {
+            // Letting go ends the vault with a fixed upward kick: end it once that jump comes down on the spot.
+            engine::Vector2 state = physics.velocity;
+            state.y = VAULT_END_JUMP;
+            if (FallLanding(physics, state) >= targetFrom + (targetTo - targetFrom) * AIM_FRACTION) {
+                Release();
+                return;
+            }
+        }
         Press(RUN_PRESS);
         return;
     }
     const bool overFinisher = [&] {
         LevelManager* lm = LevelManager::instance.Get();
-        return lm && lm->currentPatternIndex >= static_cast<int>(lm->currentLevelPatterns.size());
+        return lm && (lm->lastPatternCompleted ||
+                      lm->currentPatternIndex >= static_cast<int>(lm->currentLevelPatterns.size()));
     }();
     // A wall ahead at the runner's own height can't be glided over: landing early leaves room to vault it.
     const bool wallNear = WallAhead(physics, 3.0f) < INF;
     const bool landingSafe = physics.velocity.y < 0.0f && LandingIsSafe(physics);
+    float targetFrom = 0.0f, targetTo = 0.0f;
+    if (overFinisher && physics.velocity.y < 0.0f && FinisherTarget(targetFrom, targetTo)) {
+        // Aim: glide until a fall from here would come down on the chosen block or part, then let go.
+        const float landing = FallLanding(physics, physics.velocity);
+        if (trace && engine::Time::frameCount % 5 == 0)
+            engine::Log::Info("Autoplay trace: aim x {0:.2f} landing {1:.2f} target {2:.2f}..{3:.2f}", physics.position.x,
+                              landing, targetFrom, targetTo);
+        const bool shortOfTarget = landing < targetFrom + (targetTo - targetFrom) * AIM_FRACTION;
+        if (shortOfTarget && !fingerDown) Press(RUN_PRESS);
+        else if (!shortOfTarget) Release();
+        return;
+    }
     if (physics.velocity.y < 0.0f && (overFinisher || !landingSafe) && !(wallNear && landingSafe)) {
         if (!fingerDown) Press(RUN_PRESS);  // a hold after a vault needs no fresh press to glide
     } else if (physics.velocity.y >= 0.0f && fingerDown) {
@@ -374,4 +472,66 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
     } else {
         Release();
     }
+}
+
+bool AutoplayBot::FinisherTarget(float& from, float& to, float* chainStart) const {
+    LevelManager* lm = LevelManager::instance.Get();
+    if (!lm) return false;
+    // Path extent of each block: from the previous block's node to its own (the first one is as long as the next).
+    struct Span {
+        Finish* finish;
+        float from, to;
+    };
+    std::vector<Span> spans;
+    for (const auto& ref : lm->currentLevelFinishBlocks) {
+        FinishBlock* block = ref.Get();
+        Finish* finish = block ? block->GetFinish() : nullptr;
+        PathNode* node = finish ? finish->pathNode.Get() : nullptr;
+        if (!node) return false;
+        const float start = spans.empty() ? node->position - FINISH_BLOCK_LENGTH : spans.back().to;
+        spans.push_back({finish, start, node->position});
+    }
+    if (spans.empty()) return false;
+    if (chainStart) *chainStart = spans.front().from;
+    // An unlit jackpot part first (the jackpot pays most once all are lit), else the richest reward block.
+    for (const Span& span : spans)
+        if (auto* jackpot = dynamic_cast<JackpotFinish*>(span.finish)) {
+            const std::vector<bool>* states = jackpot->SavedStates();
+            const int parts = jackpot->jackpotFinishPartCount;
+            if (!states || parts <= 0) continue;
+            for (int k = 0; k < parts && k < static_cast<int>(states->size()); ++k)
+                if (!(*states)[static_cast<std::size_t>(k)]) {
+                    const float part = (span.to - span.from) / static_cast<float>(parts);
+                    from = span.from + part * static_cast<float>(k);
+                    to = from + part;
+                    return true;
+                }
+        }
+    int best = -1;
+    for (const Span& span : spans)
+        if (auto* reward = dynamic_cast<RewardFinish*>(span.finish); reward && reward->reward > best) {
+            best = reward->reward;
+            from = span.from;
+            to = span.to;
+        }
+    return best >= 0;
+}
+
+float AutoplayBot::FallLanding(const PawnPhysics& physics, engine::Vector2 velocity) const {
+    // A fall without gliding from the runner's state, stepped until it meets the ground below. The physics
+    // advances the path distance twice per step, so the runner covers twice its forward speed.
+    constexpr float STEP = 1.0f / 60.0f;
+    constexpr int STEPS = 240;
+    const float gravity = engine::Physics::gravity.y;
+    float x = physics.position.x, y = physics.position.y, vy = velocity.y;
+    const float vx = velocity.x;
+    for (int i = 1; i <= STEPS; ++i) {
+        x += 2.0f * vx * STEP;
+        vy += gravity * STEP;
+        y += vy * STEP;
+        if (i % 3 != 0) continue;
+        float ground = 0.0f;
+        if (GroundBelow(PathPoint(x, 0.0f, y), ground) && y <= ground + 0.05f) return x;
+    }
+    return -INF;
 }

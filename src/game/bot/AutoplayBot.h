@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/RaycastHit.h"
@@ -23,6 +24,11 @@ class PawnPhysics;
 
 class AutoplayBot {
 public:
+    /// How the finger is moved. `Perfect` acts on the frame it decides; `Human` reacts 150 to 250 ms late
+    /// (it looks that much further ahead, as a player who has learned the game does), with timing noise and now
+    /// and then a release held too long.
+    enum class Profile { Perfect, Human };
+
     struct Options {
         /// Runs to finish (completed or failed); 0 plays on until stopped.
         int levels = 1;
@@ -31,7 +37,15 @@ public:
         /// A run still going after this many simulated seconds is stuck: the bot records it as failed and
         /// ends it (the one act outside the finger, so validation never hangs). 0: no limit.
         float maxRunSeconds = 0.0f;
+        Profile profile = Profile::Perfect;
+        /// Runs of each level before moving on (the difficulty report plays every level several times).
+        int runsPerLevel = 1;
+        /// Seed of the bot's own random numbers (the human profile's timing); the game's are untouched.
+        int seed = 0;
     };
+
+    /// "perfect" or "human"; false for any other name.
+    static bool ParseProfile(const std::string& name, Profile& profile);
 
     /// What one run ended with.
     struct RunResult {
@@ -48,6 +62,8 @@ public:
         int polePieces = 0;
         /// Name of the finish block the runner ended on ("" when it failed).
         std::string block;
+        /// Index of that block in the finisher chain (-1 when it failed or ended elsewhere).
+        int blockIndex = -1;
     };
 
     /// How far ahead the bot reacts to a wall, and how close to an edge it takes off.
@@ -57,8 +73,26 @@ public:
     static constexpr float HOLE_DEPTH = 1.5f;
     /// Distance before a rail's end at which the bot jumps off it.
     static constexpr float RAIL_JUMP_DISTANCE = 0.8f;
+    /// Over the finisher the bot lets go once a fall would land this far into the chosen spot.
+    static constexpr float AIM_FRACTION = 0.4f;
+    /// Path length of a finish block (the first block's start is not on the path).
+    static constexpr float FINISH_BLOCK_LENGTH = 3.0f;
+    /// A vault that starts this close before the finisher is aimed at it.
+    static constexpr float FINISHER_APPROACH = 4.0f;
+    /// Upward speed of the jump that ends every vault.
+    static constexpr float VAULT_END_JUMP = 8.5f;
     /// A button is tapped only after the screen has shown it this long (the fade and toggle run in real time).
     static constexpr float TAP_DELAY = 0.6f;
+    /// The human profile: reaction delay range, timing noise (standard deviation), how often a release comes
+    /// late and by how much, and how far ahead (in seconds of running) it acts: by its mean reaction, as a
+    /// player who has learnt the game does.
+    static constexpr float HUMAN_REACTION_MIN = 0.15f;
+    static constexpr float HUMAN_REACTION_MAX = 0.25f;
+    static constexpr float HUMAN_TIMING_NOISE = 0.03f;
+    static constexpr float HUMAN_LATE_RELEASE_CHANCE = 0.12f;
+    static constexpr float HUMAN_LATE_RELEASE_MIN = 0.10f;
+    static constexpr float HUMAN_LATE_RELEASE_MAX = 0.30f;
+    static constexpr float HUMAN_LOOK_AHEAD = 0.2f;
 
     AutoplayBot(engine::ScriptedInputBackend& finger, Options options);
 
@@ -75,6 +109,15 @@ private:
     void FinishRun(bool completed, const char* cause = nullptr);
     void Press(engine::Vector2 where);
     void Release();
+    /// Moves the finger now, or, for the human profile during a run, after its reaction delay.
+    void MoveFinger(bool down, engine::Vector2 where);
+    /// Applies the delayed finger moves that are due.
+    void ApplyPendingMoves();
+    /// Drops the delayed moves and lifts the finger (end of a run).
+    void FlushPendingMoves();
+    /// Extra distance the bot looks ahead at the runner's speed (the human profile's anticipation).
+    float LookAhead(const PawnPhysics& physics) const;
+    float Gaussian();
 
     /// World point on the level path `ahead` units past the path distance `from`, at height `height`.
     engine::Vector3 PathPoint(float from, float ahead, float height) const;
@@ -86,6 +129,12 @@ private:
     /// Distance to the first hole ahead (infinite when the ground goes on for `range`).
     float HoleAhead(const PawnPhysics& physics, float range) const;
     bool LandingIsSafe(const PawnPhysics& physics) const;
+    /// Path extent of the finisher spot worth most: an unlit jackpot part, else the richest reward block.
+    /// `chainStart`, when given, receives the path distance where the finisher begins.
+    bool FinisherTarget(float& from, float& to, float* chainStart = nullptr) const;
+    /// Path distance where the runner comes down falling freely from its place with `velocity` (-infinity: no
+    /// ground below within a few seconds).
+    float FallLanding(const PawnPhysics& physics, engine::Vector2 velocity) const;
     static engine::Button* FindButton(const char* word);
     static bool ButtonCentre(engine::Button& button, engine::Vector2& centre);
 
@@ -105,5 +154,15 @@ private:
     int runLevelIndex = 0;
     float lastGroundHeight = 0.0f;
     RunResult current;
+    struct FingerMove {
+        double at;
+        bool down;
+        engine::Vector2 where;
+    };
+    std::vector<FingerMove> pendingMoves;
+    double lastMoveAt = -1.0;
+    engine::Random random;
+    /// Runs played of the current level (runsPerLevel).
+    int runsOfLevel = 0;
     mutable std::vector<engine::RaycastHit> hits;
 };

@@ -38,6 +38,7 @@ void GameSaveData::Reflect(engine::Reflector<GameSaveData>& r) {
     r.Field("jackpotFinishBlocks", &GameSaveData::jackpotFinishBlocks);
     r.Field("selectedPlayerSkin", &GameSaveData::selectedPlayerSkin);
     r.Field("selectedPoleSkin", &GameSaveData::selectedPoleSkin);
+    r.Field("onboardingDone", &GameSaveData::onboardingDone);
 }
 
 GameSaveData::GameSaveData() : SaveData(FILE_NAME) {}

@@ -49,6 +49,9 @@ public:
     /// saves): the remote configuration's default skin.
     int selectedPlayerSkin = -1;
     int selectedPoleSkin = -1;
+    /// Moves the player has done once, by onboarding prompt (OnboardingPrompts::Prompt); shorter lists mean
+    /// the missing moves are still to be shown.
+    std::vector<bool> onboardingDone;
 
     static void Reflect(engine::Reflector<GameSaveData>& r);
 

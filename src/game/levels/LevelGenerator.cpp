@@ -226,7 +226,12 @@ std::vector<PatternData*> LevelGenerator::GetRandomMainPatterns(LevelData* level
                 type = fallbackType;
             }
         }
-        result.push_back(DrawOne(*Find(available, type)));
+        // A pattern already in this level is drawn again only once every pattern of the type is used.
+        const std::vector<PatternData*>& pool = *Find(available, type);
+        std::vector<PatternData*> unused;
+        for (PatternData* candidate : pool)
+            if (std::find(result.begin(), result.end(), candidate) == result.end()) unused.push_back(candidate);
+        result.push_back(DrawOne(unused.empty() ? pool : unused));
     }
     return result;
 }

@@ -24,7 +24,8 @@ using LogCapture = engine::test::CapturedLog;
 
 constexpr const char* DEFAULT_PROGRESS =
     R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":0,"gemCount":0,"keyCount":0,)"
-    R"("previousFinisherSequence":"","jackpotFinishBlocks":[],"selectedPlayerSkin":-1,"selectedPoleSkin":-1})";
+    R"("previousFinisherSequence":"","jackpotFinishBlocks":[],"selectedPlayerSkin":-1,"selectedPoleSkin":-1,)"
+    R"("onboardingDone":[]})";
 constexpr const char* DEFAULT_SETTINGS =
     R"({"soundEnabled":true,"musicEnabled":true,"vibrationsEnabled":false,"nextDisablePremiumTime":0,)"
     R"("musicVolume":1.0,"soundVolume":1.0})";
@@ -116,7 +117,7 @@ TEST_F(SaveFilesTest, OlderOrUnversionedFilesLoadAsTheyAreAndAreRewritten) {
         EXPECT_EQ(written["saveVersion"], "1.0.1");
         EXPECT_EQ(written["currentLevel"], c.level);
         EXPECT_EQ(written["gemCount"], c.gems);
-        EXPECT_EQ(written.size(), 9u);  // exactly the record's members; unknown ones are dropped
+        EXPECT_EQ(written.size(), 10u);  // exactly the record's members; unknown ones are dropped
     }
     EXPECT_EQ(Save::gameData.jackpotFinishBlocks.size(), 0u);
 }
@@ -129,7 +130,7 @@ TEST_F(SaveFilesTest, JackpotStatesRoundTripInMemberOrder) {
               R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":12,"gemCount":0,"keyCount":0,)"
               R"("previousFinisherSequence":"","jackpotFinishBlocks":[{"jackpotIndex":0,"jackpotPartStates":)"
               R"([true,false]},{"jackpotIndex":0,"jackpotPartStates":[false,false,true]}],)"
-              R"("selectedPlayerSkin":-1,"selectedPoleSkin":-1})");
+              R"("selectedPlayerSkin":-1,"selectedPoleSkin":-1,"onboardingDone":[]})");
 
     Save::gameData = GameSaveData();
     Save::gameData.Load();

@@ -6,7 +6,9 @@
 #include "engine/render/Camera.h"
 #include "game/pickups/FinishBlock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -26,7 +28,8 @@ protected:
         assetsObject = assetsGo;
         auto* assets = assetsGo->AddComponent<AssetManager>();
         assets->layers.ground = 512;
-        for (const char* key : {"Environment_Meadow", "Environment_Desert", "Environment_Glacier"})
+        for (const char* key : {"Environment_Meadow", "Environment_Desert", "Environment_Glacier", "Environment_Coast",
+                                "Environment_Volcano", "Environment_Blossom"})
             assets->environments.emplace_back(key);
         engine::GameObject::Create("Main Camera")->AddComponent<engine::Camera>();
     }
@@ -121,6 +124,33 @@ TEST_F(LevelContentTest, TheSameIndexGivesTheSameLevel) {
     }
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_GE(runs[0].size(), 7u);
+}
+
+// The packaged levels and the hand-made levels of the configuration document are written from one table; a
+// hand edit of either shows here as a level whose patterns differ by source.
+TEST_F(LevelContentTest, ManualLevelsOfTheConfigurationAreThePackagedLevels) {
+    UsePackagedConfiguration();
+    const RemoteGameConfig& config = Tribbon::remoteConfig;
+    const auto& progression = config.manualLevelsProgressionJson.manualLevelProgression;
+    const LevelManager& catalogue = *engine::GameObject::Create("Levels")->AddComponent<LevelManager>();
+    ASSERT_EQ(static_cast<int>(progression.size()), catalogue.tutorialLevelCount + catalogue.normalLevelCount);
+    for (const auto& entry : progression) {
+        SCOPED_TRACE("level index " + std::to_string(entry.n));
+        const std::string key = catalogue.PackagedLevelKey(entry.n);
+        auto* packaged = Load<LevelData>(key);
+        ASSERT_NE(packaged, nullptr) << key;
+        std::vector<std::string> packagedNames;
+        for (const auto& pattern : packaged->manualPatterns)
+            packagedNames.push_back(pattern ? pattern->GetName() : "(none)");
+        const auto manual = std::find_if(config.manualLevelsJson.manualLevels.begin(),
+                                         config.manualLevelsJson.manualLevels.end(),
+                                         [&](const auto& m) { return m.i == entry.i; });
+        ASSERT_NE(manual, config.manualLevelsJson.manualLevels.end()) << entry.i;
+        std::vector<std::string> configNames;
+        std::stringstream parts(manual->p);
+        for (std::string name; std::getline(parts, name, ';');) configNames.push_back(name);
+        EXPECT_EQ(configNames, packagedNames) << key << " and manual level " << entry.i;
+    }
 }
 
 TEST_F(LevelContentTest, EveryPatternTypeHasTwoPatternsWithAnIntent) {

@@ -179,6 +179,33 @@ TEST_F(LevelGeneratorTest, UniquePatternLimits) {
     }
 }
 
+TEST_F(LevelGeneratorTest, MainPatternsRepeatOnlyWhenThePoolIsUsedUp) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> main;
+        int length;
+        std::string sequence;
+        std::size_t distinctFirst;  // the first this many main patterns are all different
+        std::size_t distinctTotal;  // and the level uses this many in all
+    };
+    for (const Case& c : {
+             Case{"no sequence", {"F1", "F2", "F3"}, 3, "", 3, 3},
+             Case{"one type, longer than the pool", {"F1", "F2", "F3", "G1"}, 7, "F", 3, 3},
+             Case{"one gap pattern for two gap slots", {"F1", "F2", "R1", "G1"}, 4, "FGFG", 2, 3},
+         }) {
+        for (int seed = 0; seed < 30; ++seed) {
+            engine::Random::Shared().InitState(seed);
+            const auto names = MainNames(Randomized(c.main, c.length, 0, c.sequence));
+            ASSERT_EQ(names.size(), static_cast<std::size_t>(c.length)) << c.what;
+            const std::set<std::string> first(names.begin(), names.begin() + static_cast<long>(c.distinctFirst));
+            EXPECT_EQ(first.size(), c.distinctFirst) << c.what << " seed " << seed;
+            // Once used up, the pool is drawn from again rather than left short.
+            EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), c.distinctTotal)
+                << c.what << " seed " << seed;
+        }
+    }
+}
+
 TEST_F(LevelGeneratorTest, SequenceLettersPickTypesAndMissingTypesFallBack) {
     engine::Random::Shared().InitState(3);
     const auto turns = MainNames(Randomized({"F1", "R1", "G1"}, 6, 0, "RG"));

@@ -40,7 +40,8 @@ protected:
         engine::DataFolder::SetContentPath(content);
         engine::AssetStore::Shared().Initialize(content);
         auto* assets = engine::GameObject::Create("AssetManager")->AddComponent<AssetManager>();
-        for (const char* key : {"Environment_Meadow", "Environment_Desert", "Environment_Glacier"})
+        for (const char* key : {"Environment_Meadow", "Environment_Desert", "Environment_Glacier", "Environment_Coast",
+                                "Environment_Volcano", "Environment_Blossom"})
             assets->environments.emplace_back(key);
     }
     void TearDown() override {
