@@ -207,7 +207,7 @@ int GameApp::Run() {
         if (p == engine::Engine::Phase::FixedUpdate) {
             fixedStart = Clock::now();
         } else if (p == engine::Engine::Phase::FixedSequences) {
-            report.fixedStepUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - fixedStart).count());
+            report.fixedStepUs.Add(std::chrono::duration<double, std::micro>(Clock::now() - fixedStart).count());
             hasher.Step();
         }
     };
@@ -269,7 +269,8 @@ int GameApp::Run() {
         const long long stepsBeforeInput = engine::Time::fixedStepCount;
         engine.Step(dt);
         if (recorder) recorder->Capture(stepsBeforeInput);
-        report.frameCpuMs.push_back(MsSince(frameStart));
+        report.frameCpuMs.Add(MsSince(frameStart));
+        if (!headless) report.frameIntervalMs.Add(dt * 1000.0);
         if (window) window->SwapBuffers();
         // Start-up ends when the game first reaches its main menu.
         if (report.startupMs < 0.0 && GameManager::LastStateName() == "MainMenu") report.startupMs = MsSince(start);
@@ -291,6 +292,7 @@ int GameApp::Run() {
             l.gems = r.gems;
             l.polePieces = r.polePieces;
             l.simSeconds = r.simulatedSeconds;
+            l.fixedSteps = r.fixedSteps;
             l.endBlock = r.block;
             l.pattern = r.pattern;
             l.cause = r.cause;
@@ -324,6 +326,8 @@ int GameApp::Run() {
     if (recorder && recorder->Save(cl.recordFile))
         engine::Log::Info("Recorded {0} input events to {1}", recorder->EventCount(), cl.recordFile);
     report.state = GameManager::LastStateName();
+    report.simulatedSeconds = engine::Time::unscaledTime;
+    report.wallSeconds = MsSince(start) / 1000.0;
     if (!cl.reportFile.empty()) report.Write(cl.reportFile);
     engine::Log::Info("Skystilt stopped after {0} frames", engine::Time::frameCount);
     // The boot's render module owns GL objects, so it goes before the window and its context.

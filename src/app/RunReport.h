@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TimingHistogram.h"
 #include "engine/core/Reflect.h"
 
 namespace app {
@@ -30,8 +31,15 @@ public:
     std::vector<Level> levels;
     bool levelsKnown = false;
     double startupMs = -1.0;
-    std::vector<double> frameCpuMs;
-    std::vector<double> fixedStepUs;
+    /// Simulated (unscaled) seconds the run covered, and the real seconds it took.
+    double simulatedSeconds = 0.0;
+    double wallSeconds = 0.0;
+    /// CPU time of each frame's engine step.
+    TimingHistogram frameCpuMs;
+    /// Real time from one frame to the next (windowed runs, where frames are paced).
+    TimingHistogram frameIntervalMs;
+    /// Cost of each fixed step; its count is the run's number of fixed steps.
+    TimingHistogram fixedStepUs;
     /// Fingerprint of the runner's motion, one per simulated second.
     std::vector<std::string> stateHashes;
     /// "match" or "diverged at second N" when a recording with fingerprints was replayed.
@@ -39,7 +47,6 @@ public:
 
     engine::Json ToJson() const;
     bool Write(const std::string& path) const;
-    static double Median(std::vector<double> values);
 };
 
 }  // namespace app

@@ -184,6 +184,10 @@ void RenderModule::RenderCamera(Camera& cam) {
 }
 
 void RenderModule::RenderFrame() {
+    if (!backend->WantsFrames()) {
+        backend->stats = {};
+        return;
+    }
     const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
     backend->BeginFrame(w, h);
     CollectCameras();

@@ -90,6 +90,9 @@ void EventSystem::Update() {
 
 void EventSystem::Process() {
     const Vector2 pos{Input::mousePosition.x, Input::mousePosition.y};
+    // A still pointer with no press or release has nothing to route: no hit test then.
+    if (routed && pos == lastPosition && !Input::GetMouseButtonDown(0) && !Input::GetMouseButtonUp(0)) return;
+    routed = true;
     GameObject* hit = Raycast(pos);
     Component* target = HandlerFor(hit);
     PointerEvent e;
