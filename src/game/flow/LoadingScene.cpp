@@ -79,6 +79,10 @@ engine::Sequence LoadingScene::LoadingScreenSequence() {
     // priority to raise and restore around the load.
     float t = 0.0f;
     SetFillAmount(0.0f);
+    // The game scene loads behind the intro, except where the resolution is about to drop: the scene then
+    // loads at the new one.
+    const bool lowerResolution = !changingResolution && IsLowEndDevice();
+    if (!lowerResolution) StartLoading();
 
     while (t < 1.0f) {
         t += engine::Time::unscaledDeltaTime / BAR_PHASE_SECONDS;
@@ -86,12 +90,11 @@ engine::Sequence LoadingScene::LoadingScreenSequence() {
         co_await engine::NextFrame{};
     }
 
-    if (!changingResolution && IsLowEndDevice()) {
+    if (lowerResolution) {
         co_await ChangeResolution(static_cast<int>(std::ceil(defaultResWidth * LOW_END_RESOLUTION_FACTOR)),
                                   static_cast<int>(std::ceil(defaultResHeight * LOW_END_RESOLUTION_FACTOR)));
+        StartLoading();
     }
-
-    StartLoading();
     t = 0.0f;
     RefreshLoadState();
     while (!isSceneLoaded) {
