@@ -115,14 +115,19 @@ def measure_launch(build_dir, runs, scratch):
 
 def measure_headless(build_dir, scratch):
     report = os.path.join(scratch, "headless.json")
+    before = os.times()
     start = time.monotonic()
     subprocess.run(game(build_dir, "--headless", "--autoplay", "--levels", "10", "--data-dir",
                         os.path.join(scratch, "headless"), "--report", report),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     wall = time.monotonic() - start
+    after = os.times()
+    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
     t = read_report(report)["timing"]
     sim = t["simulatedSeconds"]
-    print(f"headless: {sim:.0f} simulated s in {wall:.2f} s, {sim / wall:.0f}x real time (target >= 400x); "
+    # On a shared machine the CPU time is the steadier figure; on an idle one the two agree.
+    print(f"headless: {sim:.0f} simulated s in {wall:.2f} s, {sim / wall:.0f}x real time (target >= 400x), "
+          f"{sim / cpu:.0f}x per CPU second; "
           f"frame CPU median {t.get('frameCpuMsMedian', 0):.3f} ms p99 {t.get('frameCpuMsP99', 0):.3f} ms, "
           f"fixed step median {t.get('fixedStepUsMedian', 0):.1f} us p99 {t.get('fixedStepUsP99', 0):.1f} us")
 
