@@ -1,5 +1,6 @@
 // Headless simulation speed as level validation runs it: the bot plays the first levels of the real content
-// with no drawing and one fixed step per frame. Reports simulated seconds per wall-clock second.
+// with no drawing and one fixed step per frame. Reports simulated seconds per wall-clock second (timesRealTime;
+// the goal for 10 levels is at least 400). scripts/perf-targets.py measures the whole process the same way.
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -89,6 +90,7 @@ void BM_AutoplaySimulationSpeed(benchmark::State& state) {
 
 BENCHMARK(BM_AutoplaySimulationSpeed)
     ->Arg(5)
+    ->Arg(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

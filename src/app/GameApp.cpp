@@ -277,7 +277,7 @@ int GameApp::Run() {
         if (p == engine::Engine::Phase::FixedUpdate) {
             fixedStart = Clock::now();
         } else if (p == engine::Engine::Phase::FixedSequences) {
-            report.fixedStepUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - fixedStart).count());
+            report.fixedStepUs.Add(std::chrono::duration<double, std::micro>(Clock::now() - fixedStart).count());
             hasher.Step();
         }
     };
@@ -345,12 +345,14 @@ int GameApp::Run() {
         const long long stepsBeforeInput = engine::Time::fixedStepCount;
         engine.Step(dt);
         if (recorder) recorder->Capture(stepsBeforeInput);
-        report.frameCpuMs.push_back(MsSince(frameStart));
+        report.frameCpuMs.Add(MsSince(frameStart));
+        if (!headless) report.frameIntervalMs.Add(dt * 1000.0);
         if (window) {
             window->SwapBuffers();
             // The frame's whole work, presenting included, without the pacer's wait.
-            report.frameMs.push_back(MsSince(frameStart));
-            governor.AddFrame(report.frameMs.back());
+            const double frameMs = MsSince(frameStart);
+            report.frameMs.Add(frameMs);
+            governor.AddFrame(frameMs);
         }
         // Start-up ends when the game first reaches its main menu.
         if (report.startupMs < 0.0 && GameManager::LastStateName() == "MainMenu") report.startupMs = MsSince(start);
@@ -372,6 +374,7 @@ int GameApp::Run() {
             l.gems = r.gems;
             l.polePieces = r.polePieces;
             l.simSeconds = r.simulatedSeconds;
+            l.fixedSteps = r.fixedSteps;
             l.endBlock = r.block;
             l.pattern = r.pattern;
             l.cause = r.cause;
@@ -412,6 +415,8 @@ int GameApp::Run() {
                                (engine::QualitySettings::shadows ? "shadows" : "plain");
         if (report.renderQuality.ends_with("+plain")) report.renderQuality.resize(report.renderQuality.size() - 6);
     }
+    report.simulatedSeconds = engine::Time::unscaledTime;
+    report.wallSeconds = MsSince(start) / 1000.0;
     if (!cl.reportFile.empty()) report.Write(cl.reportFile);
     engine::Log::Info("Skystilt stopped after {0} frames", engine::Time::frameCount);
     // The boot's render module owns GL objects, so it goes before the window and its context.

@@ -1,6 +1,5 @@
 #include "app/RunReport.h"
 
-#include <algorithm>
 #include <fstream>
 
 #include "BuildInfo.h"
@@ -8,12 +7,14 @@
 
 namespace app {
 
-double RunReport::Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
+namespace {
+// Median and 99th percentile under `name` + "Median" / "P99", when anything was timed.
+void PutQuantiles(engine::Json& timing, const std::string& name, const TimingHistogram& h) {
+    if (h.Count() == 0) return;
+    timing[name + "Median"] = h.Quantile(0.5);
+    timing[name + "P99"] = h.Quantile(0.99);
 }
+}  // namespace
 
 engine::Json RunReport::ToJson() const {
     engine::Json j;
@@ -45,10 +46,15 @@ engine::Json RunReport::ToJson() const {
                 {"warnings", engine::Log::Count(engine::Log::Level::Warning)}};
     engine::Json timing = engine::Json::object();
     if (startupMs >= 0.0) timing["startupMs"] = startupMs;
-    if (!frameCpuMs.empty()) timing["frameCpuMsMedian"] = Median(frameCpuMs);
-    if (!frameMs.empty()) timing["frameMsMedian"] = Median(frameMs);
+    timing["simulatedSeconds"] = simulatedSeconds;
+    timing["wallSeconds"] = wallSeconds;
+    timing["frames"] = frameCpuMs.Count();
+    timing["fixedSteps"] = fixedStepUs.Count();
+    PutQuantiles(timing, "frameCpuMs", frameCpuMs);
+    PutQuantiles(timing, "frameIntervalMs", frameIntervalMs);
+    PutQuantiles(timing, "fixedStepUs", fixedStepUs);
+    PutQuantiles(timing, "frameMs", frameMs);
     if (!renderQuality.empty()) timing["renderQuality"] = renderQuality;
-    if (!fixedStepUs.empty()) timing["fixedStepUsMedian"] = Median(fixedStepUs);
     j["timing"] = timing;
     return j;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TimingHistogram.h"
 #include "engine/core/Reflect.h"
 
 namespace app {
@@ -30,12 +31,19 @@ public:
     std::vector<Level> levels;
     bool levelsKnown = false;
     double startupMs = -1.0;
-    std::vector<double> frameCpuMs;
+    /// Simulated (unscaled) seconds the run covered, and the real seconds it took.
+    double simulatedSeconds = 0.0;
+    double wallSeconds = 0.0;
+    /// CPU time of each frame's engine step.
+    TimingHistogram frameCpuMs;
+    /// Real time from one frame to the next (windowed runs, where frames are paced).
+    TimingHistogram frameIntervalMs;
+    /// Cost of each fixed step; its count is the run's number of fixed steps.
+    TimingHistogram fixedStepUs;
     /// Windowed runs: each frame's whole work, presenting included (without the pacer's wait).
-    std::vector<double> frameMs;
+    TimingHistogram frameMs;
     /// Windowed runs: the rendering quality the run ended with ("msaa4+shadows", "shadows", "plain").
     std::string renderQuality;
-    std::vector<double> fixedStepUs;
     /// Fingerprint of the runner's motion, one per simulated second.
     std::vector<std::string> stateHashes;
     /// "match" or "diverged at second N" when a recording with fingerprints was replayed.
@@ -43,7 +51,6 @@ public:
 
     engine::Json ToJson() const;
     bool Write(const std::string& path) const;
-    static double Median(std::vector<double> values);
 };
 
 }  // namespace app

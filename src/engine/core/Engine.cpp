@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -71,13 +72,30 @@ void LogCallbackException(const Component* c, const char* hook) {
 }
 }  // namespace
 
+namespace {
+// Whether each of the eight flag bytes from `flags` has one of the bits of `bits` (a byte repeated
+// eight times). Bytes hold at most 0x0f, so adding 0x7f sets a byte's top bit exactly when it is not zero.
+bool AllFlagged(const std::uint8_t* flags, std::uint64_t bits) {
+    std::uint64_t word;
+    std::memcpy(&word, flags, sizeof word);
+    constexpr std::uint64_t LOW = 0x7f7f7f7f7f7f7f7full, HIGH = 0x8080808080808080ull;
+    return (((word & bits) + LOW) & HIGH) == HIGH;
+}
+}  // namespace
+
 template <class Fn>
 void Engine::ForEachLive(const char* hook, std::uint8_t hookBit, Fn&& fn) {
     // Components added during the pass sit past `count` and wait for the next frame; removed ones
     // are nulled in place, never erased, so indices stay valid.
     const std::size_t count = components.size();
+    const std::uint8_t skip = hookBit | NOT_LIVE;
+    const std::uint64_t skipEight = 0x0101010101010101ull * skip;
     for (std::size_t i = 0; i < count; ++i) {
-        if (unusedHooks[i] & (hookBit | NOT_LIVE)) continue;
+        // Most components sleep through most hooks: skip them eight at a time. The flags are read afresh
+        // each time, as a callback may add components and move them.
+        while (i + 8 <= count && AllFlagged(unusedHooks.data() + i, skipEight)) i += 8;
+        if (i >= count) break;
+        if (unusedHooks[i] & skip) continue;
         Component* c = components[i];
         if (!c || !c->enableCalled || !c->started) continue;
         try {

@@ -20,10 +20,10 @@ float FramePacer::WaitForNextFrame() {
         deadline += period;
         auto now = Clock::now();
         if (now > deadline + period) deadline = now;  // too late to catch up: start again from now
-        // Sleep most of the way, then yield: sleeps overshoot by up to a millisecond or so.
-        const auto margin = std::chrono::microseconds(1500);
-        if (deadline - now > margin) std::this_thread::sleep_for(deadline - now - margin);
-        while (Clock::now() < deadline) std::this_thread::yield();
+        // Never spins: a long sleep may overshoot by a timer tick, so it stops short of the deadline and a
+        // second, short sleep (precise to tens of microseconds) covers the rest.
+        if (deadline - now > SLEEP_MARGIN) std::this_thread::sleep_until(deadline - SLEEP_MARGIN);
+        if (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
     }
     const auto now = Clock::now();
     const float dt = std::chrono::duration<float>(now - previous).count();

@@ -15,6 +15,9 @@ public:
     /// Forgets the schedule (after a pause), so the next frame does not try to catch up.
     void Reset();
 
+    /// How far before the deadline the first sleep ends.
+    static constexpr std::chrono::microseconds SLEEP_MARGIN{1000};
+
 private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point previous;

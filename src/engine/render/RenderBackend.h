@@ -61,6 +61,8 @@ public:
     virtual ~RenderBackend() = default;
 
     virtual bool IsNull() const = 0;
+    /// False when nothing draws or counts a frame: the render module then builds none.
+    virtual bool WantsFrames() const { return true; }
 
     /// Starts a frame drawn at `width` x `height` pixels (the window, or the offscreen target).
     void BeginFrame(int width, int height) {

@@ -267,6 +267,10 @@ bool RenderModule::RenderShadows(const Camera& cam, const Matrix4x4& lightViewPr
 }
 
 void RenderModule::RenderFrame() {
+    if (!backend->WantsFrames()) {
+        backend->stats = {};
+        return;
+    }
     const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
     backend->BeginFrame(w, h);
     CollectCameras();

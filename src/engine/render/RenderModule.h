@@ -37,7 +37,8 @@ public:
     void Render() override;
     void Shutdown() override;
 
-    /// Draws everything into the current target at the screen size (Screen::width x height).
+    /// Draws everything into the current target at the screen size (Screen::width x height); nothing, with
+    /// zero counts, when the backend wants no frames.
     void RenderFrame();
     /// Renders the cameras and the UI into an offscreen target of `width` x `height` and writes a PNG.
     /// False (logged) when the backend has no offscreen targets (the null backend) or writing fails.

@@ -37,14 +37,13 @@ void EventSystem::RaycastAll(Vector2 screen, std::vector<GameObject*>& hits) con
     for (auto it = canvasScratch.rbegin(); it != canvasScratch.rend(); ++it) {
         inCanvas.clear();
         CanvasWalker::Walk(**it, [&](const CanvasWalker::Node& n) {
-            if (!n.blocksRaycasts) return;
+            // The point test first: it is cheaper than looking for a graphic, and most objects miss.
+            if (!n.blocksRaycasts || !n.local.Contains(n.toScreen.Inverse().Apply(screen))) return;
             for (const auto& c : n.object->Components()) {
                 const auto* g = dynamic_cast<const Graphic*>(c.get());
                 if (!g || !g->IsAlive() || !g->IsEnabled() || !g->raycastTarget) continue;
-                if (n.local.Contains(n.toScreen.Inverse().Apply(screen))) {
-                    inCanvas.push_back(n.object);
-                    break;
-                }
+                inCanvas.push_back(n.object);
+                break;
             }
         });
         // Drawn later means on top.
@@ -90,6 +89,9 @@ void EventSystem::Update() {
 
 void EventSystem::Process() {
     const Vector2 pos{Input::mousePosition.x, Input::mousePosition.y};
+    // A still pointer with no press or release has nothing to route: no hit test then.
+    if (routed && pos == lastPosition && !Input::GetMouseButtonDown(0) && !Input::GetMouseButtonUp(0)) return;
+    routed = true;
     GameObject* hit = Raycast(pos);
     Component* target = HandlerFor(hit);
     PointerEvent e;

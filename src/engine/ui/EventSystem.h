@@ -42,7 +42,8 @@ public:
     GameObject* GetPressed() const;
 
     void Update() override;
-    /// One routing step for the primary pointer (Update calls it).
+    /// One routing step for the primary pointer (Update calls it). Skipped while the pointer stays where it
+    /// was with no press or release, so hover changes under a still pointer wait until it moves.
     void Process();
 
     static void Reflect(Reflector<EventSystem>& r);
@@ -57,6 +58,8 @@ private:
     Vector2 pressPosition;
     Vector2 lastPosition;
     bool dragging = false;
+    /// Whether Process has routed the pointer once (the first call always does).
+    bool routed = false;
     mutable std::vector<Canvas*> canvasScratch;
     mutable std::vector<GameObject*> hitScratch;
 };

@@ -144,6 +144,7 @@ void AutoplayBot::Think() {
             if (phase != Phase::Run) {
                 phase = Phase::Run;
                 runStartTime = engine::Time::time;
+                runStartStep = engine::Time::fixedStepCount;
                 runLevelIndex = Save::gameData.currentLevel;
                 current = RunResult{};
                 current.levelIndex = runLevelIndex;
@@ -186,6 +187,7 @@ void AutoplayBot::FinishRun(bool completed, const char* cause) {
     FlushPendingMoves();
     current.completed = completed;
     current.simulatedSeconds = engine::Time::time - runStartTime;
+    current.fixedSteps = engine::Time::fixedStepCount - runStartStep;
     if (LevelManager* lm = LevelManager::instance.Get()) {
         current.gems = lm->gemsCollected;
         current.patternIndex = lm->currentPatternIndex;

@@ -58,6 +58,8 @@ public:
         std::string cause;
         /// Simulated seconds from the start of the run to its end.
         float simulatedSeconds = 0.0f;
+        /// Fixed steps from the start of the run to its end.
+        long long fixedSteps = 0;
         int gems = 0;
         int polePieces = 0;
         /// Name of the finish block the runner ended on ("" when it failed).
@@ -151,6 +153,7 @@ private:
     float screenShownAt = -1.0f;
     std::string lastScreen;
     float runStartTime = 0.0f;
+    long long runStartStep = 0;
     int runLevelIndex = 0;
     float lastGroundHeight = 0.0f;
     RunResult current;

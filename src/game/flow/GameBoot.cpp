@@ -73,7 +73,8 @@ bool GameBoot::Start() {
             engine::Log::Error("OpenGL renderer could not start; drawing nothing");
         }
     }
-    if (!backend) backend = std::make_unique<engine::NullBackend>();
+    // Without GL nothing is drawn and nothing reads the counts: the null backend skips the frames.
+    if (!backend) backend = std::make_unique<engine::NullBackend>(false);
     render = std::make_unique<engine::RenderModule>(std::move(backend));
     host->AddModule(input.get());
     host->AddModule(physics.get());

@@ -1,5 +1,6 @@
 #include "game/flow/LoadingScene.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
@@ -79,6 +80,12 @@ engine::Sequence LoadingScene::LoadingScreenSequence() {
     // priority to raise and restore around the load.
     float t = 0.0f;
     SetFillAmount(0.0f);
+    // On a display the game scene loads behind the intro, except where the resolution is about to drop (the
+    // scene then loads at the new one). Headless runs load after the intro, on the same simulated frame every
+    // time, so recorded runs replay step for step.
+    const bool lowerResolution = !changingResolution && IsLowEndDevice();
+    const bool loadBehindIntro = !lowerResolution && !engine::Application::headless;
+    if (loadBehindIntro) StartLoading();
 
     while (t < 1.0f) {
         t += engine::Time::unscaledDeltaTime / BAR_PHASE_SECONDS;
@@ -86,12 +93,11 @@ engine::Sequence LoadingScene::LoadingScreenSequence() {
         co_await engine::NextFrame{};
     }
 
-    if (!changingResolution && IsLowEndDevice()) {
+    if (lowerResolution) {
         co_await ChangeResolution(static_cast<int>(std::ceil(defaultResWidth * LOW_END_RESOLUTION_FACTOR)),
                                   static_cast<int>(std::ceil(defaultResHeight * LOW_END_RESOLUTION_FACTOR)));
     }
-
-    StartLoading();
+    if (!loadBehindIntro) StartLoading();
     t = 0.0f;
     RefreshLoadState();
     while (!isSceneLoaded) {

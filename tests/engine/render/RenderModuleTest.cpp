@@ -184,6 +184,18 @@ TEST_F(RenderModuleTest, RenderCallbacksRunBeforeDrawingAndLinesDraw) {
     line->SetPositions({{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}});
     RunFrames(1);
     EXPECT_EQ(rec.draws.size(), 1u);
+
+TEST_F(RenderModuleTest, ANullBackendThatDoesNotCountGetsNoFrames) {
+    GetEngine().RemoveModule(render.get());
+    render = std::make_unique<RenderModule>(std::make_unique<NullBackend>(false));
+    GetEngine().AddModule(render.get());
+    MakeCamera();
+    Material m;
+    MakeCube({0, 0, 0}, &m);
+    RunFrames(1);
+    EXPECT_EQ(Stats().cameras, 0);
+    EXPECT_EQ(Stats().drawCalls, 0);
+    EXPECT_FALSE(render->CaptureScreenshot(::testing::TempDir() + "/never.png", 8, 8));
 }
 
 TEST_F(RenderModuleTest, NothingIsDrawnWithoutACamera) {

@@ -168,5 +168,23 @@ TEST_F(EventSystemTest, HandlersOnAParentGetTheEventsInOrder) {
     EXPECT_EQ(rec->calls.back(), "exit");
 }
 
+TEST_F(EventSystemTest, AStillPointerIsRoutedAgainOnlyWhenItMovesPressesOrReleases) {
+    GameObject* panel = Panel("Panel", {0, 0, 0.5f, 0.5f});
+    auto* rec = panel->AddComponent<Recorder>();
+    script->MoveAt(1, {0.9f, 0.9f});
+    RunFrames(2);
+    // The panel slides under the still pointer: no hit test, so no enter yet.
+    auto* rt = panel->GetComponent<RectTransform>();
+    rt->anchorMin = {0.5f, 0.5f};
+    rt->anchorMax = {1.0f, 1.0f};
+    RunFrames(2);
+    EXPECT_TRUE(rec->calls.empty());
+    // A press where the pointer already is gets routed, and so does its release.
+    script->PressAt(5, {0.9f, 0.9f});
+    script->ReleaseAt(6);
+    RunFrames(2);
+    EXPECT_EQ(rec->calls, (std::vector<std::string>{"enter", "down", "up", "click"}));
+}
+
 }  // namespace
 }  // namespace engine

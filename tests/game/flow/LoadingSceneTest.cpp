@@ -1,6 +1,7 @@
 #include "game/flow/LoadingScene.h"
 
 #include "FlowTestSupport.h"
+#include "engine/core/Application.h"
 #include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,29 @@ TEST_F(LoadingSceneTest, SlowLoadsLetTheBarCreepTowardsTheProgressMark) {
     EXPECT_FALSE(LoadingScene::passed);
     EXPECT_EQ(builds, 0);
 }
+
+class LoadingSceneStartTest : public LoadingSceneTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        engine::Application::headless = wasHeadless;
+        LoadingSceneTest::TearDown();
+    }
+    const bool wasHeadless = engine::Application::headless;
+};
+
+TEST_P(LoadingSceneStartTest, ADisplayLoadsTheGameSceneBehindTheIntroAHeadlessRunAfterIt) {
+    const bool headless = GetParam();
+    engine::Application::headless = headless;
+    Tribbon::initialized = true;
+    readyAfterPolls = 1000000;
+    CreateLoadingScene();
+    RunFrames(2);
+    EXPECT_EQ(loadRequests, headless ? 0 : 1);
+    RunFrames(20);  // past the intro
+    EXPECT_EQ(loadRequests, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayOrHeadless, LoadingSceneStartTest, ::testing::Bool());
 
 struct ResolutionCase {
     int apiLevel;
