@@ -184,6 +184,7 @@ TEST_F(RenderModuleTest, RenderCallbacksRunBeforeDrawingAndLinesDraw) {
     line->SetPositions({{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}});
     RunFrames(1);
     EXPECT_EQ(rec.draws.size(), 1u);
+}
 
 TEST_F(RenderModuleTest, ANullBackendThatDoesNotCountGetsNoFrames) {
     GetEngine().RemoveModule(render.get());
