@@ -14,7 +14,7 @@ public:
     void Load() override;
     /// Also clears every stored preference (including the consent flag).
     void Reset() override;
-    void ApplyDataString(const std::string& dataString) override;
+    int ApplyDataString(const std::string& dataString) override;
 
     /// Set by the sound manager while it exists: switches its sound and music volumes.
     static inline std::function<void(bool soundEnabled, bool musicEnabled)> applySoundSwitches;

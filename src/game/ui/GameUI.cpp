@@ -47,6 +47,7 @@ void GameUI::ButtonSound::Reflect(engine::Reflector<ButtonSound>& r) {
 
 void GameUI::Awake() {
     instance = this;
+    if (engine::CanvasScaler* scaler = canvasScaler.Get()) portraitMatchWidthOrHeight = scaler->matchWidthOrHeight;
     screens.clear();
     for (GameScreen* screen : GetGameObject().GetComponentsInChildren<GameScreen>(true)) {
         screen->GetGameObject().SetActive(false);
@@ -91,6 +92,8 @@ void GameUI::UpdateParallax() {
 
 void GameUI::LateUpdate() {
     isPortraitMode = engine::Screen::width < engine::Screen::height;
+    if (engine::CanvasScaler* scaler = canvasScaler.Get())
+        scaler->matchWidthOrHeight = isPortraitMode ? portraitMatchWidthOrHeight : LANDSCAPE_MATCH_WIDTH_OR_HEIGHT;
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
         if (GameManager* gm = GameManager::instance.Get()) gm->Pause();
 }
