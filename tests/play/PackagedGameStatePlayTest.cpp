@@ -12,7 +12,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameEventListener.h"
-#include "game/flow/GameBoot.h"
 #include "game/levels/EnvironmentManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Player.h"
@@ -28,19 +27,11 @@
 
 namespace {
 
-class PackagedGameStatePlayTest : public engine::test::EngineFixture {
+class PackagedGameStatePlayTest : public flow_test::PackagedGameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-    }
     void TearDown() override {
-        boot.reset();
         engine::AudioListener::pause = false;
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
+        PackagedGameFixture::TearDown();
     }
     static bool InMainMenu() {
         const GameManager* gm = GameManager::instance.Get();
@@ -48,13 +39,8 @@ protected:
         return gm != nullptr && gm->currentGameState == GameState::MainMenu && fade != nullptr && !fade->IsFading() &&
                Player::instance && LevelManager::instance && LevelManager::instance->IsLevelReady();
     }
-    bool BootToMainMenu() {
-        boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
-        return boot->Start() && RunUntil([] { return InMainMenu(); }, 20.0f);
-    }
+    bool BootToMainMenu() { return Boot([] { return InMainMenu(); }); }
     static GameScreenType Screen() { return GameUI::instance->CurrentGameScreen()->type; }
-
-    std::unique_ptr<GameBoot> boot;
 };
 
 TEST_F(PackagedGameStatePlayTest, LosingTheWindowHoldsTheRunUntilThePlayerResumes) {
