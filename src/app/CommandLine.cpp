@@ -41,6 +41,7 @@ std::string CommandLine::Usage() {
   --levels N                 with --autoplay: play N levels in a row
   --validate-levels FROM TO  play level indices FROM..TO with the bot and print a table
   --config FILE              with --validate-levels: use this remote configuration
+  --haptics-log FILE         append each vibration a phone would play to FILE, one JSON line each
 )";
 }
 
@@ -61,7 +62,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         else if (a == "--validate-content") cl.validateContent = true;
         else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--data-dir" || a == "--content" || a == "--input" || a == "--record" || a == "--report" ||
-                 a == "--config") {
+                 a == "--config" || a == "--haptics-log") {
             if (!need(i, 1)) return std::nullopt;
             std::string v = args[++i];
             if (v.empty()) {
@@ -73,6 +74,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             else if (a == "--input") cl.inputFile = v;
             else if (a == "--record") cl.recordFile = v;
             else if (a == "--report") cl.reportFile = v;
+            else if (a == "--haptics-log") cl.hapticsLogFile = v;
             else cl.configFile = v;
         } else if (a == "--levels" || a == "--seed") {
             if (!need(i, 1)) return std::nullopt;

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string recordFile;
     std::string reportFile;
     std::string configFile;
+    std::string hapticsLogFile;
     int levels = 0;
     int seed = 0;
     bool seedGiven = false;
