@@ -149,8 +149,9 @@ bool Preferences::Save() {
     Ready();
     if (!s.dirty) return true;
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : s.values) {
-        std::visit([&doc, &key](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : s.values) {
+        const auto& key = entry.first;  // a named variable: lambdas may not capture structured bindings in clang 14
+        std::visit([&doc, &key](const auto& v) { doc[key] = v; }, entry.second);
     }
     std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!FileIo::WriteAtomic(DataFolder::File(FILE_NAME), text)) return false;
