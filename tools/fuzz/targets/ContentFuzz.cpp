@@ -26,7 +26,7 @@ SKYSTILT_FUZZ_TARGET(Catalogue) {
 }
 
 SKYSTILT_FUZZ_TARGET(ContentDocument) {
-    const engine::Json doc = engine::Json::parse(data, nullptr, true, true);
+    const engine::Json doc = engine::Json::parse(data, nullptr, false, true);
     if (doc.is_discarded()) return;
     engine::Engine& host = fuzz::SharedEngine();
     engine::Scene* scene = host.Scenes().GetSceneByName("Fuzz");
