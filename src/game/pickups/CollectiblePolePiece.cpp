@@ -10,7 +10,6 @@
 #include "game/pawn/Pole.h"
 #include "game/pawn/PoleSkin.h"
 #include "game/pawn/PoleSkinData.h"
-#include "game/pickups/PickupFeedback.h"
 
 namespace {
 Pole* PlayerPole() {
@@ -50,7 +49,7 @@ void CollectiblePolePiece::Collect() {
     if (GameEvents::GameEvent* raised = onPolePieceCollected.Get()) raised->Raise();
     GetGameObject().SetActive(false);
     if (Pole* pole = PlayerPole()) pole->AddPiece(true, true);
-    PickupFeedback::CollectibleCollected();
+    CollectedHaptic();
 }
 
 void CollectiblePolePiece::Reflect(engine::Reflector<CollectiblePolePiece>& r) {

@@ -54,7 +54,6 @@ inline void ResetFlowStatics() {
     Save::gameData = GameSaveData();
     Save::settingsData = SettingsSaveData();
     GameSaveData::finisherSequenceOf = nullptr;
-    SettingsSaveData::applySoundSwitches = nullptr;
     SceneInitializer::remotesLoaded = false;
     SceneInitializer::isLowEndDevice = true;
     LoadingScene::passed = false;
