@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "PackagedGameFixture.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameEventListener.h"
 #include "game/levels/EnvironmentManager.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-class PackagedGameStatePlayTest : public flow_test::PackagedGameFixture {
+class PackagedGameStatePlayTest : public PackagedGameFixture {
 protected:
     void TearDown() override {
         engine::AudioListener::pause = false;
@@ -39,7 +40,10 @@ protected:
         return gm != nullptr && gm->currentGameState == GameState::MainMenu && fade != nullptr && !fade->IsFading() &&
                Player::instance && LevelManager::instance && LevelManager::instance->IsLevelReady();
     }
-    bool BootToMainMenu() { return Boot([] { return InMainMenu(); }); }
+    bool BootToMainMenu() {
+        boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
+        return boot->Start() && RunUntil([] { return InMainMenu(); }, 20.0f);
+    }
     static GameScreenType Screen() { return GameUI::instance->CurrentGameScreen()->type; }
 };
 

@@ -22,7 +22,6 @@
 #include "game/camera/CameraShaker.h"
 #include "game/camera/CameraSystem.h"
 #include "game/flow/EventManager.h"
-#include "game/flow/GameBoot.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LoadingScene.h"
 #include "game/flow/Save.h"
@@ -101,29 +100,6 @@ protected:
     }
 
     std::filesystem::path emptyContent;
-};
-
-/// The packaged game on the real content, booted by the test through GameBoot.
-class PackagedGameFixture : public engine::test::EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-    }
-    void TearDown() override {
-        boot.reset();
-        ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
-    }
-    /// Starts the game and runs until `ready` holds (at most `seconds` of game time).
-    bool Boot(const std::function<bool()>& ready, float seconds = 20.0f) {
-        boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
-        return boot->Start() && RunUntil(ready, seconds);
-    }
-
-    std::unique_ptr<GameBoot> boot;
 };
 
 /// The game scene's managers, built in code on the active scene.
