@@ -26,7 +26,18 @@ struct CommandLine {
     double maxSeconds = 0.0;
     std::optional<double> screenshotTime;
     std::string screenshotFile;
+    /// --screenshot-every: seconds between screenshots (0: off) and the file prefix (PREFIX_0001.png, ...).
+    double screenshotEvery = 0.0;
+    std::string screenshotPrefix;
     std::optional<std::pair<int, int>> validateLevels;
+
+    // Developer tools: the console and debug panels in a shipped build, and the game debugger's choices.
+    bool dev = false;
+    /// Level index to start at (-1: the saved one).
+    int startLevel = -1;
+    std::string debugPattern;
+    std::string debugEnvironment;
+    std::string debugSkin;
 
     /// Parses argv; on a bad argument returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);

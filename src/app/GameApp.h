@@ -4,6 +4,8 @@
 #include "app/RunReport.h"
 #include "engine/core/Reflect.h"
 
+class GameBoot;
+
 namespace app {
 
 class GameApp {
@@ -24,6 +26,10 @@ private:
     bool CheckOutputs() const;
     /// Prints the validation table; true when every level was completed.
     bool PrintValidation() const;
+    /// One picture of the --screenshot-every series.
+    void TakeSeriesShot(GameBoot& boot, int number) const;
+    /// --dev and the game debugger's launch choices (--level, --pattern, --environment, --skin).
+    void ApplyDeveloperOptions() const;
 
     engine::Json replayScript;
     CommandLine cl;
