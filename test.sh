@@ -8,7 +8,8 @@ bash scripts/install-deps.sh
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" \
   -DSKYSTILT_SANITIZE=ON -DSKYSTILT_TESTS=ON -DSKYSTILT_BENCH=OFF >/dev/null
 cmake --build build-tests --target skystilt skystilt_tests
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
+# LeakSanitizer is on: a test process that leaks fails its test.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 cd build-tests
 ctest --output-on-failure -j "$(nproc)" "$@"

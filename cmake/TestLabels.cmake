@@ -37,6 +37,12 @@ function(skystilt_register_tests target root)
       endif()
       add_test(NAME ${name} COMMAND ${cmd} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
       set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT 600)
+      # Tests that open a real GL context (the visual ones, *Window*Test, *GlTest): the Mesa driver and D-Bus
+      # leave allocations behind in libraries they unload before exit, so LeakSanitizer can neither name nor
+      # suppress those frames. Leak checking stays on for every other test.
+      if(label STREQUAL "visual" OR rel MATCHES "(Window[A-Za-z]*|Gl)Test\\.cpp$")
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+      endif()
     endif()
   endforeach()
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Skystilt builds and tests with.
+# Installs the Debian 12 packages Skystilt builds and tests with; "install-deps.sh fuzz" adds the clang
+# tool chain that scripts/fuzz.sh builds with.
 # Idempotent and non-interactive: apt-get runs only when something is missing.
 set -euo pipefail
 
@@ -12,6 +13,9 @@ PACKAGES=(
   # tools/gen-sounds.py (music synthesis and Ogg Vorbis encoding) and scripts/audio-check.sh
   python3-numpy vorbis-tools sox
 )
+if [ "${1:-}" = "fuzz" ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

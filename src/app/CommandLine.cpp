@@ -103,6 +103,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                  a == "--config" || a == "--haptics-log") {
             if (!need(i, 1)) return std::nullopt;
             std::string v = args[++i];
+            if (v.empty()) {
+                error = a + " needs a non-empty value";
+                return std::nullopt;
+            }
             if (a == "--data-dir") cl.dataDir = v;
             else if (a == "--content") cl.contentDir = v;
             else if (a == "--input") cl.inputFile = v;
@@ -130,6 +134,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             double t = 0.0;
             if (!ToDouble(args[i + 1], t)) {
                 error = "--screenshot needs a time in seconds, got '" + args[i + 1] + "'";
+                return std::nullopt;
+            }
+            if (args[i + 2].empty()) {
+                error = "--screenshot needs a file name";
                 return std::nullopt;
             }
             cl.screenshotTime = t;

@@ -35,6 +35,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Save.h"
 #include "game/sdk/TribbonConfig.h"
+#include "game/sdk/TribbonJsonReader.h"
 #include "game/sdk/TribbonRemoteConfig.h"
 
 namespace app {
@@ -63,7 +64,7 @@ bool GameApp::PrepareFolders() {
 
 bool GameApp::PrepareReplay() {
     if (cl.inputFile.empty()) return true;
-    std::optional<std::string> text = engine::FileIo::ReadText(cl.inputFile);
+    std::optional<std::string> text = engine::FileIo::ReadText(cl.inputFile, engine::ScriptedInputBackend::MAX_FILE_BYTES);
     if (!text) {
         engine::Log::Error("Input file {0} could not be read", cl.inputFile);
         return false;
@@ -93,6 +94,27 @@ bool GameApp::PrepareReplay() {
     return true;
 }
 
+bool GameApp::CheckOutputs() const {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--record", &cl.recordFile}, {"--report", &cl.reportFile}, {"--screenshot", &cl.screenshotFile}};
+    bool ok = true;
+    for (const auto& [option, file] : outputs) {
+        if (file->empty()) continue;
+        const std::filesystem::path path(*file);
+        // The screenshot writer makes its folder; the check does the same so that it tests the real target.
+        if (file == &cl.screenshotFile && path.has_parent_path()) {
+            std::error_code ec;
+            std::filesystem::create_directories(path.parent_path(), ec);
+        }
+        std::string problem;
+        if (!engine::FileIo::CheckWritable(path, problem)) {
+            engine::Log::Error("{0} {1} cannot be written: {2}", option, *file, problem);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 bool GameApp::PrepareValidation() {
     if (cl.dataDir.empty()) {
         // Never the player's own saves: a fresh folder per validation run.
@@ -107,9 +129,16 @@ bool GameApp::PrepareValidation() {
     engine::Json save = {{"saveVersion", Save::GAME_SAVEDATA_SAVE_VERSION}, {"currentLevel", cl.validateLevels->first}};
     if (!engine::FileIo::WriteAtomic(engine::DataFolder::File(SAVE_FILE), save.dump(2))) return false;
     if (!cl.configFile.empty()) {
-        std::optional<std::string> text = engine::FileIo::ReadText(cl.configFile);
+        std::optional<std::string> text =
+            engine::FileIo::ReadText(cl.configFile, TribbonRemoteConfig::MAX_DOCUMENT_BYTES);
         if (!text) {
             engine::Log::Error("Configuration file {0} could not be read", cl.configFile);
+            return false;
+        }
+        TribbonRemoteJSONConfig document;
+        std::string error;
+        if (!TribbonJsonReader::Read(*text, document, error)) {
+            engine::Log::Error("Configuration file {0} is not a configuration document: {1}", cl.configFile, error);
             return false;
         }
         if (!TribbonRemoteConfig::EmbedConfig(*text, TribbonConfig::gameId)) return false;
@@ -215,6 +244,10 @@ int GameApp::Run() {
     const auto start = Clock::now();
     report.seed = cl.seed;
     if (!PrepareFolders()) return 2;
+    if (!CheckOutputs()) {
+        engine::LogFile::Close();
+        return 2;
+    }
     engine::Log::Info("Skystilt {0} (content {1}){2}", engine::build::APP_VERSION, engine::build::CONTENT_VERSION,
                       cl.headless ? " headless" : "");
     if (cl.validateContent) {
@@ -254,7 +287,7 @@ int GameApp::Run() {
         header["appVersion"] = engine::build::APP_VERSION;
         header["contentVersion"] = engine::build::CONTENT_VERSION;
         engine::Json save = nullptr;
-        if (auto text = engine::FileIo::ReadText(engine::DataFolder::File(SAVE_FILE))) {
+        if (auto text = engine::FileIo::ReadText(engine::DataFolder::File(SAVE_FILE), engine::FileIo::RECORD_MAX_BYTES)) {
             try {
                 save = engine::Json::parse(*text);
             } catch (const engine::Json::exception&) {
@@ -321,6 +354,7 @@ int GameApp::Run() {
 
     const double limit = cl.maxSeconds > 0.0 ? cl.maxSeconds : 0.0;
     bool screenshotTaken = !cl.screenshotTime.has_value();
+    bool screenshotRequested = screenshotTaken;
     engine::FramePacer pacer;
     engine::QualityGovernor governor;
     double nextSeriesShot = cl.screenshotEvery;
@@ -331,10 +365,11 @@ int GameApp::Run() {
         auto frameStart = Clock::now();
         if (!screenshotTaken && engine::Time::unscaledTime >= *cl.screenshotTime) {
             screenshotTaken = true;
+            screenshotRequested = true;
             if (engine::RenderModule* r = boot->Render(); r && boot->HasGl())
                 r->RequestScreenshot(cl.screenshotFile, engine::Screen::width, engine::Screen::height);
             else
-                engine::Log::Warning("--screenshot needs the window; no screenshot written");
+                screenshotRequested = false;
         }
         if (cl.screenshotEvery > 0.0 && engine::Time::unscaledTime >= nextSeriesShot) TakeSeriesShot(*boot, ++seriesShots);
         while (cl.screenshotEvery > 0.0 && nextSeriesShot <= engine::Time::unscaledTime) nextSeriesShot += cl.screenshotEvery;
@@ -365,6 +400,11 @@ int GameApp::Run() {
     }
     engine.phaseObserver = nullptr;
     int exitCode = 0;
+    if (!screenshotRequested) {
+        engine::Log::Error(headless ? "--screenshot needs the window; no screenshot written"
+                                    : "--screenshot: the run ended before that time; no screenshot written");
+        exitCode = 2;
+    }
     if (bot) {
         report.levelsKnown = true;
         for (const AutoplayBot::RunResult& r : bot->Results()) {
@@ -406,8 +446,12 @@ int GameApp::Run() {
         header["stateHashes"] = report.stateHashes;
         recorder->SetHeader(header);
     }
-    if (recorder && recorder->Save(cl.recordFile))
-        engine::Log::Info("Recorded {0} input events to {1}", recorder->EventCount(), cl.recordFile);
+    if (recorder) {
+        if (recorder->Save(cl.recordFile))
+            engine::Log::Info("Recorded {0} input events to {1}", recorder->EventCount(), cl.recordFile);
+        else if (exitCode == 0)
+            exitCode = 2;
+    }
     report.state = GameManager::LastStateName();
     if (window) {
         const int aa = engine::QualitySettings::antiAliasing;
@@ -417,7 +461,7 @@ int GameApp::Run() {
     }
     report.simulatedSeconds = engine::Time::unscaledTime;
     report.wallSeconds = MsSince(start) / 1000.0;
-    if (!cl.reportFile.empty()) report.Write(cl.reportFile);
+    if (!cl.reportFile.empty() && !report.Write(cl.reportFile) && exitCode == 0) exitCode = 2;
     engine::Log::Info("Skystilt stopped after {0} frames", engine::Time::frameCount);
     // The boot's render module owns GL objects, so it goes before the window and its context.
     bot.reset();

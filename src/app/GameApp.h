@@ -23,6 +23,8 @@ private:
     /// For --validate-levels: a scratch data folder starting at the first level, with the --config document
     /// as the stored configuration. False (logged) when it can't be made.
     bool PrepareValidation();
+    /// The files the run will write (--record, --report, --screenshot) can be written; false (logged) when not.
+    bool CheckOutputs() const;
     /// Prints the validation table; true when every level was completed.
     bool PrintValidation() const;
     /// One picture of the --screenshot-every series.

@@ -1,9 +1,10 @@
 #include "app/RunReport.h"
 
-#include <fstream>
+#include <algorithm>
 
 #include "BuildInfo.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileIo.h"
 
 namespace app {
 
@@ -60,13 +61,11 @@ engine::Json RunReport::ToJson() const {
 }
 
 bool RunReport::Write(const std::string& path) const {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
+    if (!engine::FileIo::WriteAtomic(path, ToJson().dump(2) + "\n")) {
         engine::Log::Error("Could not write the report to {0}", path);
         return false;
     }
-    out << ToJson().dump(2) << '\n';
-    return static_cast<bool>(out);
+    return true;
 }
 
 }  // namespace app

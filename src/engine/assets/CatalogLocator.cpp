@@ -2,18 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
+#include "engine/platform/FileIo.h"
 
 namespace engine {
 namespace {
-
-std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
 
 /// True when `path` is `base` or lies below it (both canonical).
 bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& base) {
@@ -26,43 +18,8 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& ba
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::string& problem) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = "cannot open " + path.string() + ": " + ErrnoText(errno);
-        return std::nullopt;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        problem = path.string() + " is not a regular file";
-        return std::nullopt;
-    }
-    if (static_cast<std::size_t>(st.st_size) > CatalogLocator::MAX_FILE_BYTES) {
-        ::close(fd);
-        problem = path.string() + " is larger than the " + std::to_string(CatalogLocator::MAX_FILE_BYTES >> 20) +
-                  " MiB limit";
-        return std::nullopt;
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            problem = "cannot read " + path.string() + ": " + ErrnoText(errno);
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (bytes.size() > CatalogLocator::MAX_FILE_BYTES) {
-            problem = path.string() + " grew past the size limit while reading";
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
+    std::optional<std::string> bytes = FileIo::ReadBytes(path, CatalogLocator::MAX_FILE_BYTES, problem);
+    if (!bytes && problem.empty()) problem = "cannot open " + path.string() + ": No such file or directory";
     return bytes;
 }
 

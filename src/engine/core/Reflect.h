@@ -466,8 +466,9 @@ struct FieldCodec<T> {
 /// are logged as warnings prefixed with `what`; the record keeps defaults for bad members.
 class RecordJson {
 public:
+    /// Returns how many values could not be used (each logged; the field keeps its value).
     template <class T>
-    static void Read(const Json& doc, T& out, const std::string& what = "record");
+    static int Read(const Json& doc, T& out, const std::string& what = "record");
     template <class T>
     static Json Write(const T& in);
 };
@@ -490,9 +491,10 @@ public:
 }  // namespace detail
 
 template <class T>
-void RecordJson::Read(const Json& doc, T& out, const std::string& what) {
+int RecordJson::Read(const Json& doc, T& out, const std::string& what) {
     detail::LoggingReadContext ctx(what);
     FieldCodec<T>::Read(doc, out, ctx);
+    return ctx.problems;
 }
 
 template <class T>

@@ -1,11 +1,11 @@
 #include "engine/input/InputRecorder.h"
 
 #include <cmath>
-#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/FileIo.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -62,9 +62,7 @@ Json InputRecorder::ToJson() const {
 }
 
 bool InputRecorder::Save(const std::filesystem::path& path) const {
-    std::ofstream out(path);
-    out << ToJson().dump(1) << '\n';
-    if (!out) {
+    if (!FileIo::WriteAtomic(path, ToJson().dump(1) + "\n")) {
         Log::Error("Input recording {0}: cannot write the file", path.string());
         return false;
     }

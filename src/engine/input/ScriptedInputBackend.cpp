@@ -1,11 +1,12 @@
 #include "engine/input/ScriptedInputBackend.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/platform/FileIo.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -19,15 +20,23 @@ Vector2 ToPixels(Vector2 fraction) {
 
 long long When(const ScriptedInputBackend::Event& e) { return e.frame >= 0 ? e.frame : e.step; }
 
+/// The text member `key` of an object: "" when absent, nullopt when present but not text.
+std::optional<std::string> TextMember(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end()) return std::string();
+    if (!it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
 }  // namespace
 
 bool ScriptedInputBackend::LoadFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
+    std::optional<std::string> text = FileIo::ReadText(path, MAX_FILE_BYTES);
+    if (!text) {
         Log::Error("Input script {0}: cannot open the file", path.string());
         return false;
     }
-    Json doc = Json::parse(in, nullptr, false);
+    Json doc = Json::parse(*text, nullptr, false);
     if (doc.is_discarded()) {
         Log::Error("Input script {0}: not valid JSON", path.string());
         return false;
@@ -43,7 +52,12 @@ bool ScriptedInputBackend::Load(const Json& doc, const std::string& what) {
         Log::Error("Input script {0}: expected {{\"events\": [...]}}", what);
         return false;
     }
-    const bool stepClock = doc.is_object() && doc.value("clock", std::string()) == "step";
+    std::optional<std::string> clock = doc.is_object() ? TextMember(doc, "clock") : std::string();
+    if (!clock) {
+        Log::Error("Input script {0}: \"clock\" must be \"step\" or \"frame\"", what);
+        return false;
+    }
+    const bool stepClock = *clock == "step";
     std::size_t index = 0, skipped = 0;
     for (const Json& j : *list) {
         ++index;
@@ -64,7 +78,7 @@ bool ScriptedInputBackend::Load(const Json& doc, const std::string& what) {
             bad("needs a non-negative integer \"frame\" or \"step\"");
             continue;
         }
-        const std::string type = j.value("type", std::string());
+        const std::string type = TextMember(j, "type").value_or("");
         if (type == "down") e.type = EventType::Down;
         else if (type == "up") e.type = EventType::Up;
         else if (type == "move") e.type = EventType::Move;
@@ -76,27 +90,35 @@ bool ScriptedInputBackend::Load(const Json& doc, const std::string& what) {
             continue;
         }
         if (j.contains("x") || j.contains("y")) {
-            if (!j.value("x", Json()).is_number() || !j.value("y", Json()).is_number()) {
+            if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number()) {
                 bad("\"x\" and \"y\" must both be numbers");
                 continue;
             }
             e.position = {Mathf::Clamp01(j["x"].get<float>()), Mathf::Clamp01(j["y"].get<float>())};
         }
         if (j.contains("finger")) {
-            if (!j["finger"].is_number_integer() || j["finger"].get<int>() < 0 || j["finger"].get<int>() > 9) {
+            const Json& finger = j["finger"];
+            if (!finger.is_number_integer() || finger.get<long long>() < 0 || finger.get<long long>() > 9) {
                 bad("\"finger\" must be 0 to 9");
                 continue;
             }
-            e.finger = j["finger"].get<int>();
+            e.finger = static_cast<int>(finger.get<long long>());
         }
         if (e.type == EventType::KeyDown || e.type == EventType::KeyUp) {
-            e.key = KeyCodeFromName(j.value("key", std::string()).c_str());
+            e.key = KeyCodeFromName(TextMember(j, "key").value_or("").c_str());
             if (e.key == KeyCode::None) {
                 bad("unknown \"key\"");
                 continue;
             }
         }
-        if (e.type == EventType::Text) e.text = j.value("text", std::string());
+        if (e.type == EventType::Text) {
+            std::optional<std::string> text = TextMember(j, "text");
+            if (!text) {
+                bad("\"text\" must be text");
+                continue;
+            }
+            e.text = std::move(*text);
+        }
         Add(e);
     }
     Log::Info("Input script {0}: {1} events{2}", what, EventCount(),

@@ -34,6 +34,9 @@ public:
         std::string text;
     };
 
+    /// Largest script or recording accepted (about 90 minutes of pointer moves at 60 frames a second).
+    static constexpr std::size_t MAX_FILE_BYTES = 32u << 20;
+
     /// Reads a script file; false (logged) when it is missing or malformed. Bad events are skipped with a
     /// warning.
     bool LoadFile(const std::filesystem::path& path);

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -36,26 +39,51 @@ bool WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> FileIo::ReadText(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> FileIo::ReadBytes(const std::filesystem::path& path, std::size_t maxBytes,
+                                             std::string& problem) {
+    problem.clear();
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) Log::Error("Cannot open {0}: {1}", path.string(), ErrnoText(errno));
+        if (errno != ENOENT && errno != ENOTDIR) problem = "cannot open " + path.string() + ": " + ErrnoText(errno);
         return std::nullopt;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        problem = path.string() + " is not a regular file";
+        return std::nullopt;
+    }
+    auto tooLarge = [&] {
+        ::close(fd);
+        problem = fmt::format("{0} is larger than the {1} bytes a file of its kind may have", path.string(), maxBytes);
+        return std::nullopt;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
     std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            Log::Error("Cannot read {0}: {1}", path.string(), ErrnoText(errno));
+            problem = "cannot read " + path.string() + ": " + ErrnoText(errno);
             ::close(fd);
             return std::nullopt;
         }
         if (n == 0) break;
+        // Files whose size stat does not know (procfs) or that grow while read are capped here.
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
+    return text;
+}
+
+std::optional<std::string> FileIo::ReadText(const std::filesystem::path& path, std::size_t maxBytes) {
+    std::string problem;
+    std::optional<std::string> text = ReadBytes(path, maxBytes, problem);
+    if (!text && !problem.empty()) Log::Error(std::string_view(problem));
     return text;
 }
 
@@ -103,9 +131,40 @@ bool FileIo::WriteAtomic(const std::filesystem::path& path, std::string_view tex
     return true;
 }
 
+bool FileIo::CheckWritable(const std::filesystem::path& path, std::string& problem) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        problem = path.string() + " is not a regular file";
+        return false;
+    }
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        problem = "the folder " + folder.string() + " does not exist";
+        return false;
+    }
+    // Creating the temporary file is the step that fails on a read-only or special file system.
+    const std::filesystem::path probe = TempPathFor(path);
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST) return true;  // another writer's temporary file: the folder takes files
+        problem = "cannot create a file in " + folder.string() + ": " + ErrnoText(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 bool FileIo::Exists(const std::filesystem::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+bool FileIo::Move(const std::filesystem::path& path, const std::filesystem::path& target) {
+    if (::rename(path.c_str(), target.c_str()) == 0) return true;
+    Log::Error("Cannot move {0} to {1}: {2}", path.string(), target.string(), ErrnoText(errno));
+    return false;
 }
 
 bool FileIo::Remove(const std::filesystem::path& path) {

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file text access with crash-safe replacement.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,15 +10,30 @@ namespace engine {
 
 class FileIo {
 public:
-    /// The file's contents; nullopt when it is missing or unreadable (the latter is logged).
-    static std::optional<std::string> ReadText(const std::filesystem::path& path);
+    /// Size limits for files read from outside the program; a larger file is refused as corrupt.
+    static constexpr std::size_t DEFAULT_MAX_BYTES = 64u << 20;
+    /// Small records: saves, settings, preferences.
+    static constexpr std::size_t RECORD_MAX_BYTES = 256u << 10;
+
+    /// The file's contents; nullopt when it is missing (quietly) or cannot be used: not a regular file
+    /// (a FIFO, a device or a folder, never waited on), larger than maxBytes, or unreadable. Those are logged.
+    static std::optional<std::string> ReadText(const std::filesystem::path& path,
+                                               std::size_t maxBytes = DEFAULT_MAX_BYTES);
+    /// As ReadText, without logging: problem says what went wrong (empty when the file is missing).
+    static std::optional<std::string> ReadBytes(const std::filesystem::path& path, std::size_t maxBytes,
+                                                std::string& problem);
     /// Replaces the file with text so that a crash or failure leaves either the old or the new file whole
     /// (temporary file beside it, fsync, rename, fsync of the folder). Logs and returns false on failure.
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view text);
+    /// True when WriteAtomic could write path now: its folder exists and takes a new file, and nothing
+    /// but a regular file sits at path. Leaves nothing behind; problem says why not.
+    static bool CheckWritable(const std::filesystem::path& path, std::string& problem);
     /// The temporary file name WriteAtomic uses for path.
     static std::filesystem::path TempPathFor(const std::filesystem::path& path);
     /// True when a file (or folder) exists at path.
     static bool Exists(const std::filesystem::path& path);
+    /// Moves whatever is at path to target (replacing target); logs and returns false on failure.
+    static bool Move(const std::filesystem::path& path, const std::filesystem::path& target);
     /// Removes the file; true when it is gone afterwards (a missing file is not an error).
     static bool Remove(const std::filesystem::path& path);
 };

@@ -118,18 +118,31 @@ CURLU* ParseAllowed(std::string_view url, bool& plainHttp, std::string& reason) 
     return nullptr;
 }
 
-// scheme://host[:port]/path of url, without query or credentials, for log lines.
+// The path of url, without server address, query or credentials, for log lines: the server a game talks
+// to may be private.
 std::string LogSafeUrl(std::string_view url) {
     CURLU* handle = curl_url();
     std::string text(url);
     std::string out = "(invalid URL)";
-    if (handle != nullptr && curl_url_set(handle, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
-        std::string port = UrlPart(handle, CURLUPART_PORT);
-        out = UrlPart(handle, CURLUPART_SCHEME) + "://" + UrlPart(handle, CURLUPART_HOST) +
-              (port.empty() ? "" : ":" + port) + UrlPart(handle, CURLUPART_PATH);
-    }
+    if (handle != nullptr && curl_url_set(handle, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK)
+        out = UrlPart(handle, CURLUPART_PATH);
     curl_url_cleanup(handle);
     return out;
+}
+
+// text with the host of url replaced by "the server" (curl's messages name the host they failed on).
+std::string WithoutHost(std::string text, std::string_view url) {
+    CURLU* handle = curl_url();
+    std::string full(url);
+    std::string host;
+    if (handle != nullptr && curl_url_set(handle, CURLUPART_URL, full.c_str(), 0) == CURLUE_OK)
+        host = UrlPart(handle, CURLUPART_HOST);
+    curl_url_cleanup(handle);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.empty()) return text;
+    for (std::size_t at = text.find(host); at != std::string::npos; at = text.find(host, at))
+        text.replace(at, host.size(), "the server");
+    return text;
 }
 
 bool IsHeaderNameValid(std::string_view name) {
@@ -248,7 +261,7 @@ HttpClient::Result Finish(Transfer& t, CURLcode code) {
     if (t.overflow) {
         r.error = "response body larger than " + std::to_string(t.options.maxBodyBytes) + " bytes";
     } else if (t.errorBuffer[0] != '\0') {
-        r.error = t.errorBuffer;
+        r.error = WithoutHost(t.errorBuffer, t.url);
     } else {
         r.error = curl_easy_strerror(code);
     }

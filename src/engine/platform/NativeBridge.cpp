@@ -57,7 +57,7 @@ std::optional<bool> ParseBool(std::string_view text) {
 
 void ReadProfile(NativeBridge::DeviceProfile& profile) {
     const auto path = DataFolder::File(NativeBridge::PROFILE_FILE_NAME);
-    if (auto text = FileIo::ReadText(path)) {
+    if (auto text = FileIo::ReadText(path, FileIo::RECORD_MAX_BYTES)) {
         nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
         if (doc.is_discarded() || !doc.is_object()) {
             Log::Error("{0} is not a JSON object; using the default device profile", path.string());

@@ -35,11 +35,16 @@ void LoadLocked(PrefsState& s) {
     s.dirty = false;
     s.loadedGeneration = DataFolder::Generation();
     const auto path = DataFolder::File(FILE_NAME);
-    std::optional<std::string> text = FileIo::ReadText(path);
+    std::optional<std::string> text = FileIo::ReadText(path, FileIo::RECORD_MAX_BYTES);
     if (!text) return;
     nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("Preferences file {0} is not a JSON object; starting with empty preferences", path.string());
+        // Kept aside: the next save would otherwise replace it with the empty store.
+        auto aside = path;
+        aside += ".bak";
+        Log::Error("Preferences file {0} is not a JSON object; starting with empty preferences (kept as {1})",
+                   path.string(), aside.string());
+        FileIo::Move(path, aside);
         return;
     }
     for (auto& [key, value] : doc.items()) {
@@ -144,8 +149,9 @@ bool Preferences::Save() {
     Ready();
     if (!s.dirty) return true;
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : s.values) {
-        std::visit([&doc, &key](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : s.values) {
+        const auto& key = entry.first;  // a named variable: lambdas may not capture structured bindings in clang 14
+        std::visit([&doc, &key](const auto& v) { doc[key] = v; }, entry.second);
     }
     std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!FileIo::WriteAtomic(DataFolder::File(FILE_NAME), text)) return false;

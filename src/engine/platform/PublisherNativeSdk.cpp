@@ -6,6 +6,7 @@
 #include "engine/platform/SdkSettings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -57,23 +58,40 @@ std::string Scrub(std::string text) {
     return text;
 }
 
+std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+/// Appends one line whole or not at all: a failed or short write (a full disk) is cut back off, so the
+/// file never keeps a torn line that the next line would be glued to.
 bool AppendLine(const std::string& line) {
     const auto path = DataFolder::File(PublisherNativeSdk::EVENTS_FILE_NAME);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Log::Error("Cannot open {0}: {1}", path.string(), std::error_code(errno, std::generic_category()).message());
+        Log::Error("Cannot open {0}: {1}", path.string(), ErrnoText(errno));
         return false;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Log::Error("Cannot append to {0}: not a regular file", path.string());
+        ::close(fd);
+        return false;
+    }
+    const off_t before = st.st_size;
+    std::string text = line;
+    // A line torn by an earlier crash stays on its own line instead of swallowing this one.
+    char last = '\n';
+    if (before > 0 && ::pread(fd, &last, 1, before - 1) == 1 && last != '\n') text.insert(text.begin(), '\n');
     // One write per line keeps lines whole even with several writers appending.
-    const char* data = line.data();
-    std::size_t left = line.size();
+    const char* data = text.data();
+    std::size_t left = text.size();
     bool ok = true;
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            Log::Error("Cannot append to {0}: {1}", path.string(),
-                       std::error_code(errno, std::generic_category()).message());
+            const int err = n < 0 ? errno : ENOSPC;
+            Log::Error("Cannot append to {0}: {1}; the event is dropped", path.string(), ErrnoText(err));
+            if (::ftruncate(fd, before) != 0)
+                Log::Error("Cannot cut the partial line off {0}: {1}", path.string(), ErrnoText(errno));
             ok = false;
             break;
         }

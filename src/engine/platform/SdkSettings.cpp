@@ -42,7 +42,7 @@ SettingsState& State() {
 
 void ReadFile(SdkSettings::Values& values) {
     const auto path = DataFolder::File(SdkSettings::FILE_NAME);
-    std::optional<std::string> text = FileIo::ReadText(path);
+    std::optional<std::string> text = FileIo::ReadText(path, FileIo::RECORD_MAX_BYTES);
     if (!text) return;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0) {

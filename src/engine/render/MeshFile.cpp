@@ -1,8 +1,10 @@
 #include "engine/render/MeshFile.h"
 
 #include <fstream>
+#include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileIo.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -31,7 +33,8 @@ bool ReadNumbers(const Json& doc, const char* key, std::size_t group, std::vecto
 }  // namespace
 
 std::unique_ptr<Mesh> MeshFile::Parse(const Json& doc, const std::string& what) {
-    if (!doc.is_object() || doc.value("format", std::string()) != "skystilt-mesh") {
+    const auto format = doc.is_object() ? doc.find("format") : doc.end();
+    if (!doc.is_object() || format == doc.end() || !format->is_string() || *format != "skystilt-mesh") {
         Log::Error("Model {0}: not a skystilt-mesh document", what);
         return nullptr;
     }
@@ -68,12 +71,12 @@ std::unique_ptr<Mesh> MeshFile::Parse(const Json& doc, const std::string& what) 
 }
 
 std::unique_ptr<Mesh> MeshFile::Load(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) {
+    std::optional<std::string> text = FileIo::ReadText(path);
+    if (!text) {
         Log::Error("Model {0}: cannot open the file", path.string());
         return nullptr;
     }
-    Json doc = Json::parse(in, nullptr, false);
+    Json doc = Json::parse(*text, nullptr, false);
     if (doc.is_discarded()) {
         Log::Error("Model {0}: not valid JSON", path.string());
         return nullptr;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/FileIo.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -325,7 +326,12 @@ bool RenderModule::CaptureScreenshot(const std::filesystem::path& file, int widt
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
     }
-    if (!stbi_write_png(file.c_str(), width, height, 4, shotPixels.data(), width * 4)) {
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, shotPixels.data(), width * 4) ||
+        !FileIo::WriteAtomic(file, png)) {
         Log::Error("Screenshot {0}: cannot write the file", file.string());
         return false;
     }

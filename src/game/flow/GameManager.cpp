@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -108,11 +109,11 @@ void GameManager::LevelComplete(bool setState) {
     const int gems = level ? level->gemsCollected : 0;
     const int keys = level ? level->keysCollected : 0;
     if (gems > 0) {
-        Save::gameData.gemCount += gems;
+        Save::gameData.gemCount = GameSaveData::AddToCount(Save::gameData.gemCount, gems);
         GameEvents::EventManager::refreshGemCountEvent.Invoke();
     }
     if (keys > 0) {
-        Save::gameData.keyCount += keys;
+        Save::gameData.keyCount = GameSaveData::AddToCount(Save::gameData.keyCount, keys);
         GameEvents::EventManager::refreshKeyCountEvent.Invoke();
     }
     if (Save::gameData.keyCount > MAX_KEYS_BEFORE_RESET) {
@@ -128,6 +129,15 @@ void GameManager::Pause() {
     paused = true;
     engine::Time::timeScale = 0.0f;
     OpenScreen(GameScreenType::Pause);
+}
+
+void GameManager::OnApplicationPause(bool pauseStatus) {
+    engine::AudioListener::pause = pauseStatus;
+    if (pauseStatus) Pause();
+}
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    if (!hasFocus) Pause();
 }
 
 void GameManager::Unpause() {

@@ -34,6 +34,10 @@ public:
 
     void Awake() override;
     void Start() override;
+    /// Minimising the window (or the app going to the background) holds the run and silences the sounds.
+    void OnApplicationPause(bool pauseStatus) override;
+    /// Losing focus holds the run; it stays held until the player resumes it.
+    void OnApplicationFocus(bool hasFocus) override;
 
     /// Stores the state, then opens its screen, switches its camera and tells the music system.
     void SetGameState(GameState gameState);

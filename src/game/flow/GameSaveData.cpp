@@ -5,6 +5,7 @@
 #include "game/flow/Save.h"
 #include "game/sdk/Tribbon.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
@@ -59,7 +60,9 @@ void GameSaveData::Load() {
         engine::Log::Error(std::string_view(e.what()));
         engine::Log::Warning("{0} has the save version \"{1}\"; its progress is kept and saved with version {2}",
                              live.SavePath(), live.saveVersion, ::Save::GAME_SAVEDATA_SAVE_VERSION);
-        if (std::optional<std::string> original = engine::FileIo::ReadText(live.SavePath())) live.KeepBackup(*original);
+        if (std::optional<std::string> original =
+                engine::FileIo::ReadText(live.SavePath(), engine::FileIo::RECORD_MAX_BYTES))
+            live.KeepBackup(*original);
         live.Save();
     }
 }
@@ -84,13 +87,34 @@ void GameSaveData::Reset() {
     ::Save::gameData.Save();
 }
 
-void GameSaveData::ApplyDataString(const std::string& dataString) {
+int GameSaveData::ApplyDataString(const std::string& dataString) {
     engine::Json doc;
     if (dataString.find_first_not_of(" \t\r\n") != std::string::npos) doc = engine::Json::parse(dataString);
     if (!doc.is_object()) throw std::runtime_error("Unable to read gameSaveData json");
     GameSaveData record;
-    engine::RecordJson::Read(doc, record, FILE_NAME);
+    int unusable = engine::RecordJson::Read(doc, record, FILE_NAME);
+    unusable += record.ClampToRange();
     ::Save::gameData = std::move(record);
+    return unusable;
+}
+
+int GameSaveData::ClampToRange() {
+    int outside = 0;
+    auto clamp = [&](int& value, int high, const char* name) {
+        if (value >= 0 && value <= high) return;
+        engine::Log::Warning("{0}: {1}: {2} is outside 0..{3}", FILE_NAME, name, value, high);
+        value = value < 0 ? 0 : high;
+        ++outside;
+    };
+    clamp(currentLevel, MAX_LEVEL_INDEX, "currentLevel");
+    clamp(gemCount, MAX_COUNT, "gemCount");
+    clamp(keyCount, MAX_COUNT, "keyCount");
+    return outside;
+}
+
+int GameSaveData::AddToCount(int count, int amount) {
+    const long long sum = static_cast<long long>(count) + amount;
+    return static_cast<int>(std::clamp<long long>(sum, 0, MAX_COUNT));
 }
 
 std::string GameSaveData::ToJsonText() const { return engine::RecordJson::Write(*this).dump(); }
@@ -106,12 +130,12 @@ std::string GameSaveData::FinisherSequenceOf(int levelIndex) {
 void GameSaveData::AdvanceLevel() {
     // Asked before previousFinisherSequence changes: the answer must match the one given at spawn.
     previousFinisherSequence = FinisherSequenceOf(currentLevel);
-    currentLevel += 1;
+    currentLevel = std::clamp(currentLevel, 0, MAX_LEVEL_INDEX - 1) + 1;
     Save();
 }
 
 void GameSaveData::ReduceLevel() {
     previousFinisherSequence = currentLevel < 2 ? std::string() : FinisherSequenceOf(currentLevel - 2);
-    if (currentLevel > 0) currentLevel -= 1;
+    currentLevel = std::clamp(currentLevel - (currentLevel > 0 ? 1 : 0), 0, MAX_LEVEL_INDEX);
     Save();
 }

@@ -10,6 +10,10 @@
 class GameSaveData : public SaveData {
 public:
     static constexpr const char* FILE_NAME = "SaveData.json";
+    /// Highest level index a save may hold; a stored value outside 0..MAX_LEVEL_INDEX is unusable.
+    static constexpr int MAX_LEVEL_INDEX = 999999;
+    /// Highest banked gem or key count; counts are never negative.
+    static constexpr int MAX_COUNT = 999999999;
 
     /// Part states of one jackpot finisher; its position in jackpotFinishBlocks is its jackpot index.
     struct JackpotFinishBlock {
@@ -25,7 +29,7 @@ public:
     /// Loads, then brings the file's version up to date.
     void Load() override;
     void Reset() override;
-    void ApplyDataString(const std::string& dataString) override;
+    int ApplyDataString(const std::string& dataString) override;
 
     /// True when the rate-us prompt has not been shown and the remote threshold level is reached.
     bool CanShowRateUs() const;
@@ -33,6 +37,8 @@ public:
     void AdvanceLevel();
     /// Moves back one level (not below 0) and saves.
     void ReduceLevel();
+    /// Adds to a banked count, keeping it within 0..MAX_COUNT.
+    static int AddToCount(int count, int amount);
 
     /// The finisher sequence chosen for a level index; provided by the level catalogue. Without
     /// it, AdvanceLevel and ReduceLevel remember "".
@@ -60,6 +66,8 @@ protected:
 
 private:
     static std::string FinisherSequenceOf(int levelIndex);
+    /// Brings members outside their range back into it; returns how many were out of range.
+    int ClampToRange();
     /// Rewrites a file of an older (or unknown) version with the current one.
     static void ProcessSaveVersion();
 };

@@ -34,14 +34,20 @@ void SaveData::Save() {
 void SaveData::Load() {
     const std::string path = SavePath();
     if (!engine::FileIo::Exists(path)) return;
-    std::optional<std::string> text;
+    std::string problem;
+    std::optional<std::string> text = engine::FileIo::ReadBytes(path, engine::FileIo::RECORD_MAX_BYTES, problem);
     try {
-        text = engine::FileIo::ReadText(path);
-        if (!text) throw std::runtime_error("the file could not be read");
-        ApplyDataString(*text);
+        if (!text) throw std::runtime_error(problem.empty() ? std::string("the file could not be read") : problem);
+        const std::string original = *text;
+        if (const int unusable = ApplyDataString(original); unusable > 0) {
+            engine::Log::Warning("The save file in {0} had {1} unusable value(s); they were reset to their defaults",
+                                 path, unusable);
+            KeepBackup(original);
+        }
     } catch (const std::exception& e) {
         engine::Log::Error("The save file in {0} was invalid! Exception: {1}", path, e.what());
         if (text) KeepBackup(*text);
+        else MoveAside();
         Reset();
     }
 }
@@ -53,4 +59,9 @@ void SaveData::KeepBackup(const std::string& text) {
     } else {
         engine::Log::Error("Couldn't keep a copy of {0} as {1}", SavePath(), backup);
     }
+}
+
+void SaveData::MoveAside() {
+    const std::string backup = SavePath() + ".bak";
+    if (engine::FileIo::Move(SavePath(), backup)) engine::Log::Warning("Moved {0} aside as {1}", SavePath(), backup);
 }

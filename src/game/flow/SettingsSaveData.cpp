@@ -37,13 +37,14 @@ void SettingsSaveData::Reset() {
     ::Save::settingsData.Save();
 }
 
-void SettingsSaveData::ApplyDataString(const std::string& dataString) {
+int SettingsSaveData::ApplyDataString(const std::string& dataString) {
     engine::Json doc;
     if (dataString.find_first_not_of(" \t\r\n") != std::string::npos) doc = engine::Json::parse(dataString);
     if (!doc.is_object()) throw std::runtime_error("Unable to read settingsSaveData json");
     SettingsSaveData record;
-    engine::RecordJson::Read(doc, record, "Settings.json");
+    const int unusable = engine::RecordJson::Read(doc, record, "Settings.json");
     ::Save::settingsData = std::move(record);
+    return unusable;
 }
 
 std::string SettingsSaveData::ToJsonText() const { return engine::RecordJson::Write(*this).dump(); }

@@ -13,7 +13,7 @@ public:
     void Load() override;
     /// Also clears every stored preference (including the consent flag).
     void Reset() override;
-    void ApplyDataString(const std::string& dataString) override;
+    int ApplyDataString(const std::string& dataString) override;
 
     bool soundEnabled = true;
     bool musicEnabled = true;

@@ -99,6 +99,8 @@ int StoreCapped(std::vector<Entry>& list, const char* what) {
 
 void LevelManager::Awake() {
     instance = this;
+    // Leaving a level remembers its finisher sequence, so the next level can avoid repeating it.
+    GameSaveData::finisherSequenceOf = &LevelManager::GetFinisherSequence;
     currentLevelIsTutorial = false;
 }
 
@@ -494,6 +496,12 @@ engine::Sequence LevelManager::SpawnCurrentLevel() {
 }
 
 void LevelManager::OnEnvironmentApplied() {
+    // Once per spawn: an environment applied late (after the wait gave up) must not set the level up again,
+    // which would raise levelSpawned twice and put the runner back at the start.
+    if (levelReady) {
+        engine::Log::Warning("[Levels] The environment was applied after the level was set up; ignored");
+        return;
+    }
     levelReady = true;
     SetupLevelPath();
     if (GameEvents::GameEvent* spawned = levelSpawned.Get()) spawned->Raise();

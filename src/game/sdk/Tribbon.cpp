@@ -196,7 +196,7 @@ void Tribbon::SaveSettings() {
 void Tribbon::LoadSettings() {
     const std::filesystem::path path = SettingsPath();
     if (!engine::FileIo::Exists(path)) return;
-    std::optional<std::string> text = engine::FileIo::ReadText(path);
+    std::optional<std::string> text = engine::FileIo::ReadText(path, engine::FileIo::RECORD_MAX_BYTES);
     TribbonSavedSettings record;
     std::string error;
     if (!text || !TribbonJsonReader::Read(*text, record, error)) {

@@ -61,48 +61,47 @@ void TribbonRemoteConfig::Apply(const TribbonRemoteJSONConfig& document) {
     version = document.version;
 }
 
-void TribbonRemoteConfig::LoadLocalGameConfig(const std::string& gameId, const std::string& version) {
-    const std::string name = LocalCopyName(gameId, version);
-    if (name.empty()) return;
-    std::string text;
-    const char* source = "stored";
-    try {
-        const auto stored = engine::DataFolder::File(name);
-        if (engine::FileIo::Exists(stored)) {
-            std::optional<std::string> content = engine::FileIo::ReadText(stored);
-            if (!content) throw std::runtime_error("cannot read " + name + " in the data folder");
-            text = std::move(*content);
-        }
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("LoadLocalGameConfig exception: ") + e.what());
-        return;
-    }
-    if (text.empty()) {
-        source = "packaged";
-        try {
-            const auto packaged = engine::DataFolder::ContentPath() / PACKAGED_FOLDER / (name + ".json");
-            if (engine::FileIo::Exists(packaged)) {
-                std::optional<std::string> content = engine::FileIo::ReadText(packaged);
-                if (!content) throw std::runtime_error("cannot read " + packaged.string());
-                text = std::move(*content);
-            }
-        } catch (const std::exception& e) {
-            engine::Log::Error(std::string("LoadLocalGameConfig Resources exception: ") + e.what());
-        }
-    }
-    if (text.empty()) {
-        engine::Log::Info("Remote config: no stored or packaged copy of {0}; defaults stay until the server answers",
-                          name);
-        return;
+bool TribbonRemoteConfig::ApplyLocalCopy(const std::filesystem::path& path, const char* source,
+                                         const std::string& failurePrefix) {
+    std::string problem;
+    std::optional<std::string> text = engine::FileIo::ReadBytes(path, MAX_DOCUMENT_BYTES, problem);
+    if (!text) {
+        engine::Log::Error(failurePrefix + (problem.empty() ? "cannot read " + path.string() : problem));
+        return false;
     }
     TribbonRemoteJSONConfig document;
     std::string error;
-    if (!TribbonJsonReader::Read(text, document, error)) {
-        engine::Log::Error("LoadLocalGameConfig exception: " + error);
-        return;
+    if (!TribbonJsonReader::Read(*text, document, error)) {
+        engine::Log::Error(failurePrefix + error);
+        return false;
     }
     Apply(document);
-    engine::Log::Info("Remote config: applied the {0} copy {1}", source, name);
+    engine::Log::Info("Remote config: applied the {0} copy {1}", source, path.filename().string());
+    return true;
+}
+
+void TribbonRemoteConfig::LoadLocalGameConfig(const std::string& gameId, const std::string& version) {
+    const std::string name = LocalCopyName(gameId, version);
+    if (name.empty()) return;
+    const auto stored = engine::DataFolder::File(name);
+    if (engine::FileIo::Exists(stored)) {
+        if (ApplyLocalCopy(stored, "stored", "LoadLocalGameConfig exception: ")) return;
+        // A stored copy that cannot be used would hide the packaged one on every start: keep it aside.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(stored, ec)) {
+            auto aside = stored;
+            aside += ".bak";
+            if (engine::FileIo::Move(stored, aside))
+                engine::Log::Warning("Remote config: the stored copy was kept aside as {0}", aside.filename().string());
+        }
+    }
+    const auto packaged = engine::DataFolder::ContentPath() / PACKAGED_FOLDER / (name + ".json");
+    if (engine::FileIo::Exists(packaged)) {
+        ApplyLocalCopy(packaged, "packaged", "LoadLocalGameConfig Resources exception: ");
+        return;
+    }
+    engine::Log::Info("Remote config: no stored or packaged copy of {0} could be used; defaults stay until the server answers",
+                      name);
 }
 
 bool TribbonRemoteConfig::EmbedConfig(const std::string& jsonString, const std::string& gameId) {
@@ -158,7 +157,7 @@ engine::Sequence TribbonRemoteConfig::RemoteConfigRoutine() {
 
         const engine::HttpClient::Result& result = request.handle.GetResult();
         if (result.networkError) {
-            engine::Log::Warning("Error: " + result.error);
+            engine::Log::Warning("Error: the configuration server failed: " + result.error);
         } else if (result.statusCode == 200) {
             HandleAnswer(result.body);
         } else {

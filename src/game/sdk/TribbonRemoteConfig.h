@@ -2,6 +2,7 @@
 // The remote configuration: the stored or packaged copy first, then the server's current document, which is
 // applied and stored as the new local copy. The routine always ends initialised, with the best document it had.
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 #include "engine/seq/Sequence.h"
@@ -36,6 +37,7 @@ public:
     /// then sets initialized. Started on the SDK's component.
     static engine::Sequence RemoteConfigRoutine();
     /// Applies the stored copy "GameConfig_<gameId>_<version>" from the data folder, or else the packaged one.
+    /// A stored copy that does not parse is moved aside (".bak") and the packaged one is used.
     static void LoadLocalGameConfig(const std::string& gameId, const std::string& version);
     /// Stores jsonString as the local copy for gameId and the app's version; false when it could not be written.
     static bool EmbedConfig(const std::string& jsonString, const std::string& gameId);
@@ -50,4 +52,7 @@ public:
 
 private:
     static void HandleAnswer(const std::string& body);
+    /// Reads and applies one local copy; false (logged with failurePrefix) when it cannot be used.
+    static bool ApplyLocalCopy(const std::filesystem::path& path, const char* source,
+                               const std::string& failurePrefix);
 };

@@ -50,6 +50,7 @@ void GameUI::ButtonSound::Reflect(engine::Reflector<ButtonSound>& r) {
 
 void GameUI::Awake() {
     instance = this;
+    if (engine::CanvasScaler* scaler = canvasScaler.Get()) portraitMatchWidthOrHeight = scaler->matchWidthOrHeight;
     screens.clear();
     for (GameScreen* screen : GetGameObject().GetComponentsInChildren<GameScreen>(true)) {
         screen->GetGameObject().SetActive(false);
@@ -94,6 +95,8 @@ void GameUI::UpdateParallax() {
 
 void GameUI::LateUpdate() {
     isPortraitMode = engine::Screen::width < engine::Screen::height;
+    if (engine::CanvasScaler* scaler = canvasScaler.Get())
+        scaler->matchWidthOrHeight = isPortraitMode ? portraitMatchWidthOrHeight : LANDSCAPE_MATCH_WIDTH_OR_HEIGHT;
     // Escape belongs to the developer console while it has the keyboard.
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !Kelvaro::Console::HasKeyboard())
         if (GameManager* gm = GameManager::instance.Get()) gm->Pause();

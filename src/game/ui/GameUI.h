@@ -49,6 +49,9 @@ public:
     static constexpr float GYRO_MAX_TILT = 10.0f;
     static constexpr float CANVAS_PLANE_DISTANCE = 30.0f;
     static constexpr const char* COIN_SPRITE_NAME = "Coin";
+    /// In a landscape window the canvas fits its height, so the portrait layout keeps its vertical spacing and
+    /// the labels, the runner and the buttons stay apart; portrait keeps the authored match.
+    static constexpr float LANDSCAPE_MATCH_WIDTH_OR_HEIGHT = 1.0f;
 
     static inline engine::Ref<GameUI> instance;
     /// The screen is taller than wide; refreshed every frame.
@@ -66,6 +69,8 @@ public:
     /// Drawn by texts as <sprite="Coin"> (the gem counters).
     engine::Ref<engine::Sprite> coinSprite;
     engine::Vector3 curGyroAngles2D;
+    /// The scaler's authored match, used while the screen is portrait.
+    float portraitMatchWidthOrHeight = 0.5f;
 
     void Awake() override;
     void Start() override;

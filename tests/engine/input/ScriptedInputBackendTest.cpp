@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
+#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -119,6 +120,33 @@ TEST_F(ScriptedInputBackendTest, BadScriptsAndEventsAreReportedAndSkipped) {
                             "mixed"));
     EXPECT_EQ(script->EventCount(), 1u);
     EXPECT_EQ(CountLog(Log::Level::Warning), 6u) << LogDump();
+}
+
+TEST_F(ScriptedInputBackendTest, MembersOfTheWrongTypeSkipTheEventOrRefuseTheScript) {
+    struct Case {
+        const char* script;
+        bool loads;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {R"({"clock": 5, "events": []})", false, "\"clock\" must be"},
+        {R"({"clock": ["step"], "events": []})", false, "\"clock\" must be"},
+        {R"({"events": [{"frame": 1, "type": []}]})", true, "unknown \"type\""},
+        {R"({"events": [{"frame": 1, "type": {"down": 1}}]})", true, "unknown \"type\""},
+        {R"({"events": [{"frame": 1, "type": "text", "text": {}}]})", true, "\"text\" must be text"},
+        {R"({"events": [{"frame": 1, "type": "keydown", "key": 27}]})", true, "unknown \"key\""},
+        {R"({"events": [{"frame": 1, "type": "down", "x": 0.5}]})", true, "must both be numbers"},
+        {R"({"events": [{"frame": 1, "type": "down", "finger": 1e30}]})", true, "\"finger\" must be 0 to 9"},
+        {R"({"events": [{"frame": 1, "type": "down", "finger": 4294967296}]})", true, "\"finger\" must be 0 to 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScriptedInputBackend fresh;
+        test::LogCapture log;
+        EXPECT_EQ(fresh.Load(Json::parse(c.script), "typed"), c.loads);
+        EXPECT_EQ(fresh.EventCount(), 0u);
+        EXPECT_TRUE(log.Has(c.loads ? Log::Level::Warning : Log::Level::Error, c.logged)) << log.Text();
+    }
 }
 
 TEST_F(ScriptedInputBackendTest, RecordingReplaysToTheSameFrames) {

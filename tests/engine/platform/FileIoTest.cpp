@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -75,6 +77,60 @@ TEST(FileIoTest, ReadMissingIsQuietReadUnreadableIsLogged) {
 
     EXPECT_EQ(FileIo::ReadText(folder.Path()), std::nullopt);  // a directory cannot be read as text
     EXPECT_TRUE(log.Has(Log::Level::Error, folder.Path().string()));
+}
+
+TEST(FileIoTest, ReadRefusesFilesThatAreNotRegularOrTooLargeWithoutBlocking) {
+    TempDataFolder folder;
+    const auto fifo = folder.File("SaveData.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto big = folder.File("big.json");
+    WriteRaw(big, std::string(2000, 'x'));
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        std::size_t maxBytes;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // Opening a FIFO for reading would wait for a writer for ever.
+        {"FIFO", fifo, FileIo::DEFAULT_MAX_BYTES, "is not a regular file"},
+        {"folder", folder.Path(), FileIo::DEFAULT_MAX_BYTES, "is not a regular file"},
+        {"over the cap", big, 1999, "is larger than the 1999 bytes"},
+        // procfs files say they are empty; the cap holds while reading.
+        {"growing past the cap", "/proc/self/status", 16, "is larger than the 16 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(FileIo::ReadText(c.path, c.maxBytes), std::nullopt);
+        EXPECT_TRUE(log.Has(Log::Level::Error, c.logged)) << log.Text();
+        EXPECT_TRUE(log.Has(Log::Level::Error, c.path.string())) << log.Text();
+    }
+    EXPECT_EQ(FileIo::ReadText(big, 2000)->size(), 2000u);  // exactly at the cap is fine
+}
+
+TEST(FileIoTest, CheckWritableTellsWhyAWriteWouldFailAndLeavesNothing) {
+    TempDataFolder folder;
+    std::filesystem::create_directory(folder.File("sub"));
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        bool writable;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"new file in a folder", folder.File("report.json"), true, ""},
+        {"folder missing", folder.File("missing/report.json"), false, "does not exist"},
+        {"a folder at the path", folder.File("sub"), false, "is not a regular file"},
+        {"a special file system", "/proc/version", false, "cannot create a file in /proc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string problem;
+        EXPECT_EQ(FileIo::CheckWritable(c.path, problem), c.writable);
+        EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);  // only "sub"
 }
 
 TEST(FileIoTest, ExistsAndRemove) {

@@ -288,7 +288,9 @@ TEST_F(HttpClientTest, BlockingGetSendsHeadersAndNeverLogsTheirValues) {
     EXPECT_EQ(ok.body, "hello body");
 
     const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/mobile/info?device_id=abc";
-    EXPECT_TRUE(HttpClient::GetBlocking(closed, {{"Authorization", SECRET_TOKEN}}, 3).networkError);
+    const HttpClient::Result refused = HttpClient::GetBlocking(closed, {{"Authorization", SECRET_TOKEN}}, 3);
+    EXPECT_TRUE(refused.networkError);
+    EXPECT_EQ(refused.error.find("127.0.0.1"), std::string::npos) << refused.error;  // the address is private
     HttpClient::Result injected = HttpClient::GetBlocking(server.Url("/ok"), {{"Authorization", "a\r\nX-Evil: 1"}}, 3);
     EXPECT_TRUE(injected.networkError);
     EXPECT_NE(injected.error.find("Authorization"), std::string::npos);
@@ -299,6 +301,8 @@ TEST_F(HttpClientTest, BlockingGetSendsHeadersAndNeverLogsTheirValues) {
     EXPECT_EQ(all.find("eyJhbGci"), std::string::npos) << all;      // ...without header values
     EXPECT_EQ(all.find("X-Evil"), std::string::npos) << all;
     EXPECT_EQ(all.find("device_id=abc"), std::string::npos) << all;  // nor the query
+    EXPECT_EQ(all.find("127.0.0.1"), std::string::npos) << all;      // nor the server's address
+    EXPECT_EQ(all.find("example.invalid"), std::string::npos) << all;
 }
 
 TEST_F(HttpClientTest, BuildUrlJoinsAndEncodes) {

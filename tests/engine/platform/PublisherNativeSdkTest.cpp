@@ -9,6 +9,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+
 namespace engine {
 namespace {
 
@@ -59,6 +64,34 @@ TEST_F(PublisherNativeSdkTest, EachEventIsOneJsonLineWithItsTenNamedArguments) {
     ASSERT_EQ(PublisherNativeSdk::SentEvents().size(), 3u);
     EXPECT_EQ(PublisherNativeSdk::SentEvents()[1].fps, "[59,60,58]");
     EXPECT_EQ(PublisherNativeSdk::SentEvents()[2].level, 3);
+}
+
+TEST_F(PublisherNativeSdkTest, AFullDiskDropsTheWholeLineAndATornLineStaysAlone) {
+    auto send = [](const char* name) {
+        PublisherNativeSdk::SendEvent(name, 1, 0, "", "0.1.0", "Desktop", "id", "", "Linux", "");
+    };
+    send("first");
+    const std::string before = EventsFile();
+    // The file may grow only a few bytes: the next line is cut off mid-way, as on a full disk.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = before.size() + 10;
+    ::setrlimit(RLIMIT_FSIZE, &tight);
+    send("dropped");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_EQ(EventsFile(), before);
+
+    // A line torn by a crash of an earlier run does not swallow the next one.
+    std::ofstream(folder.File(PublisherNativeSdk::EVENTS_FILE_NAME), std::ios::app) << R"({"eventName":"tor)";
+    send("after");
+    const std::string text = EventsFile();
+    const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    EXPECT_EQ(nlohmann::json::parse(last, nullptr, false).value("eventName", ""), "after") << text;
 }
 
 TEST_F(PublisherNativeSdkTest, SecretsNeverReachTheEventsFileOrTheRecord) {

@@ -87,6 +87,9 @@ TEST(MeshFileTest, BrokenDocumentsAreRefusedWithAReason) {
     Log::SetStderrEnabled(false);
     const char* broken[] = {
         R"({"format": "obj", "positions": [0,0,0], "triangles": []})",
+        R"({"format": ["skystilt-mesh"], "positions": [0,0,0], "triangles": []})",
+        R"({"format": 1, "positions": [0,0,0], "triangles": []})",
+        R"(["skystilt-mesh"])",
         R"({"format": "skystilt-mesh", "positions": [0,0,0, 1,0,0, 0,1,0], "triangles": [0, 1, 3]})",
         R"({"format": "skystilt-mesh", "positions": [0,0,0, 1,0], "triangles": []})",
         R"({"format": "skystilt-mesh", "positions": [0,0,"x"], "triangles": []})",

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -169,6 +172,75 @@ TEST_F(SaveFilesTest, BrokenProgressIsReportedKeptAsBackupAndReset) {
         EXPECT_EQ(ReadFile(Progress()), DEFAULT_PROGRESS);
         EXPECT_EQ(ReadFile(File("SaveData.json.bak")), c.file);
     }
+}
+
+TEST_F(SaveFilesTest, UnusableMembersAreResetAloneAndTheOriginalIsKeptFirst) {
+    struct Case {
+        const char* file;
+        int level, gems, keys;
+        const char* logged;  // warning naming the member
+    };
+    const std::vector<Case> cases = {
+        {R"({"saveVersion":"1.0.1","currentLevel":"abc","gemCount":7,"keyCount":1})", 0, 7, 1,
+         "currentLevel: expected a number"},
+        {R"({"saveVersion":"1.0.1","currentLevel":1e300,"gemCount":7})", 0, 7, 0, "currentLevel: number out of range"},
+        {R"({"saveVersion":"1.0.1","currentLevel":2147483647,"gemCount":7})", GameSaveData::MAX_LEVEL_INDEX, 7, 0,
+         "currentLevel: 2147483647 is outside"},
+        {R"({"saveVersion":"1.0.1","currentLevel":-4,"gemCount":7})", 0, 7, 0, "currentLevel: -4 is outside"},
+        {R"({"saveVersion":"1.0.1","currentLevel":12,"gemCount":-1,"keyCount":-3})", 12, 0, 0,
+         "keyCount: -3 is outside"},
+        {R"({"saveVersion":"1.0.1","currentLevel":12,"jackpotFinishBlocks":{"a":1}})", 12, 0, 0,
+         "jackpotFinishBlocks: expected an array"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove(File("SaveData.json.bak"));
+        WriteFile(Progress(), c.file);
+        LogCapture log;
+
+        Save::gameData.Load();
+
+        EXPECT_TRUE(log.Has(Log::Level::Warning, c.logged)) << log.Dump();
+        EXPECT_TRUE(log.Has(Log::Level::Warning, "unusable value")) << log.Dump();
+        EXPECT_EQ(Save::gameData.currentLevel, c.level);
+        EXPECT_EQ(Save::gameData.gemCount, c.gems);
+        EXPECT_EQ(Save::gameData.keyCount, c.keys);
+        EXPECT_EQ(ReadFile(File("SaveData.json.bak")), c.file);
+        // The next write keeps what was usable.
+        Save::gameData.Save();
+        EXPECT_EQ(engine::Json::parse(ReadFile(Progress()))["gemCount"], c.gems);
+    }
+}
+
+TEST_F(SaveFilesTest, ProgressFilesThatCannotBeReadAreMovedAsideNotOverwritten) {
+    // A FIFO would block the read for ever; a huge file is no save this game wrote.
+    ASSERT_EQ(::mkfifo(Progress().c_str(), 0600), 0);
+    LogCapture log;
+    Save::gameData.Load();
+    EXPECT_TRUE(log.Has(Log::Level::Error, "is not a regular file")) << log.Dump();
+    EXPECT_TRUE(std::filesystem::is_fifo(File("SaveData.json.bak")));
+    EXPECT_EQ(ReadFile(Progress()), DEFAULT_PROGRESS);
+
+    std::filesystem::remove(File("SaveData.json.bak"));
+    const std::string huge = R"({"currentLevel":3,"pad":")" + std::string(engine::FileIo::RECORD_MAX_BYTES, 'x') + R"("})";
+    WriteFile(Progress(), huge);
+    Save::gameData.Load();
+    EXPECT_TRUE(log.Has(Log::Level::Error, "is larger than the")) << log.Dump();
+    EXPECT_EQ(ReadFile(File("SaveData.json.bak")).size(), huge.size());
+    EXPECT_EQ(ReadFile(Progress()), DEFAULT_PROGRESS);
+}
+
+TEST_F(SaveFilesTest, LevelAndCountsStayInRangeWhenTheyMove) {
+    Save::gameData.currentLevel = GameSaveData::MAX_LEVEL_INDEX;
+    Save::gameData.AdvanceLevel();
+    EXPECT_EQ(Save::gameData.currentLevel, GameSaveData::MAX_LEVEL_INDEX);
+    Save::gameData.currentLevel = -3;  // set in memory by a caller, not loadable
+    Save::gameData.ReduceLevel();
+    EXPECT_EQ(Save::gameData.currentLevel, 0);
+    const std::vector<std::tuple<int, int, int>> sums = {
+        {5, 3, 8}, {GameSaveData::MAX_COUNT - 1, 5, GameSaveData::MAX_COUNT}, {2147483647, 2147483647, GameSaveData::MAX_COUNT},
+        {2, -5, 0}};
+    for (const auto& [count, amount, want] : sums) EXPECT_EQ(GameSaveData::AddToCount(count, amount), want);
 }
 
 TEST_F(SaveFilesTest, UnparsableVersionKeepsProgressAndTheOriginalFile) {

@@ -65,6 +65,51 @@ TEST_F(PawnAcrobaticsTest, TheVaultClimbsUntilAPoleLengthFromThePlantedEndThenKi
     EXPECT_EQ(acrobatics.poleMode, Mode::Falling);
 }
 
+TEST_F(PawnAcrobaticsTest, TheEndOfAVaultCutsThePartOfThePoleBelowTheRunner) {
+    struct Case {
+        int pieces, minPieces;
+        bool cut;
+    };
+    const Case cases[] = {
+        {12, 6, true},
+        {6, 6, false},  // never below the pawn's minimum
+        {3, 2, false},  // a pole of three pieces or fewer is not cut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pieces) + " pieces, minimum " + std::to_string(c.minPieces));
+        Rebuild();
+        Ground(-50, 500);
+        StraightPath();
+        MakeRunner(0.0f, c.pieces, 0.5f, c.minPieces);
+        Spawn();
+        RunFixedSteps(10);
+        ASSERT_EQ(pole->PolePieceCount(), c.pieces);
+        const std::vector<engine::Ref<PolePiece>> before(pole->PolePieces().begin(), pole->PolePieces().end());
+        ASSERT_TRUE(Acrobatics().SetActionType(Action::Vaulting, false));
+        for (int i = 0; i < 100 && Acrobatics().actionType == Action::Vaulting; ++i) RunFixedSteps(1);
+        ASSERT_EQ(Acrobatics().actionType, Action::Default);
+        const int left = pole->PolePieceCount();
+        if (!c.cut) {
+            EXPECT_EQ(left, c.pieces);
+            continue;
+        }
+        EXPECT_LT(left, c.pieces);
+        EXPECT_GE(left, c.minPieces);
+        // The cut starts at the piece below the runner and goes towards the base (down to the minimum): the
+        // pieces above the runner stay, and the removed ones are one run of neighbours ending there.
+        std::vector<int> removed;
+        for (int b = 0; b < c.pieces; ++b) {
+            const auto& now = pole->PolePieces();
+            if (std::none_of(now.begin(), now.end(), [&](const auto& p) { return p.Get() == before[static_cast<std::size_t>(b)].Get(); }))
+                removed.push_back(b);
+        }
+        ASSERT_EQ(static_cast<int>(removed.size()), c.pieces - left);
+        EXPECT_EQ(removed.back() - removed.front() + 1, static_cast<int>(removed.size())) << "one run of pieces";
+        EXPECT_LT(removed.back(), c.pieces - 1) << "the tip above the runner stays";
+        EXPECT_TRUE(before[static_cast<std::size_t>(removed.back())]->Detached());
+    }
+}
+
 TEST_F(PawnAcrobaticsTest, ALongerPoleVaultsHigher) {
     std::vector<float> apexes;
     for (int pieces : {6, 10, 16}) {

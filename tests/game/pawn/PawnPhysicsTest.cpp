@@ -364,6 +364,34 @@ TEST_F(PawnPhysicsTest, PathNodesAdvanceOneAtATimeAndTheRunnerTurnsAlongThePath)
     EXPECT_GT(physics.position.x, 30.0f);
 }
 
+TEST_F(PawnPhysicsTest, AWallKnockBackJustPastANodeStepsBackOneNodeAndTheRunnerFollowsThePath) {
+    // A node at 10 and a wall just past it: the kickback carries the runner back over the node.
+    Ground(-50, 100);
+    auto* a = Node({0, 0, 0}, 0.0f);
+    auto* b = Node({0, 0, 10}, 10.0f);
+    auto* c = Node({0, 0, 30}, 30.0f);
+    LinkPath({a, b, c});
+    Wall(11.0f);
+    MakeRunner(0.0f);
+    Spawn();
+    PawnPhysics& physics = Physics();
+    physics.ToggleRunning(true);
+    for (int i = 0; i < 400 && !physics.shouldStopRunningAfterLanding; ++i) RunFixedSteps(1);
+    ASSERT_TRUE(physics.shouldStopRunningAfterLanding) << "the wall was hit";
+    EXPECT_EQ(physics.previousPathNode.Get(), b);
+    EXPECT_EQ(physics.nextPathNode.Get(), c);
+    for (int i = 0; i < 200 && physics.position.x >= 10.0f; ++i) RunFixedSteps(1);
+    ASSERT_LT(physics.position.x, 10.0f) << "knocked back over the node";
+    RunFixedSteps(1);
+    EXPECT_EQ(physics.previousPathNode.Get(), a);
+    EXPECT_EQ(physics.nextPathNode.Get(), b);
+    EXPECT_NEAR(physics.worldPosition.z, physics.position.x, 1e-3f);
+    // Behind the hit point at landing: the runner stops there, between the first two nodes.
+    for (int i = 0; i < 200 && !physics.grounded; ++i) RunFixedSteps(1);
+    EXPECT_FALSE(physics.running);
+    EXPECT_EQ(physics.previousPathNode.Get(), a);
+}
+
 TEST_F(PawnPhysicsTest, PassingThePatternEndCompletesIt) {
     Ground(-50, 100);
     StraightPath();

@@ -148,7 +148,7 @@ TEST_F(TribbonRemoteConfigTest, WithoutAnyCopyOrServerEveryValueIsItsDefault) {
     ASSERT_TRUE(StartSdk()) << LogDump();
 
     EXPECT_TRUE(TribbonRemoteConfig::initialized);
-    EXPECT_TRUE(HasLog(Log::Level::Info, "no stored or packaged copy of " + LOCAL_COPY));
+    EXPECT_TRUE(HasLog(Log::Level::Info, "no stored or packaged copy of " + LOCAL_COPY + " could be used"));
     EXPECT_TRUE(HasLog(Log::Level::Warning, "Error: no configuration server is set"));
     const RemoteGameConfig defaults;
     EXPECT_EQ(Tribbon::remoteConfig.AAAremoteConfigVersion, "Not Loaded");
@@ -256,7 +256,7 @@ TEST_F(TribbonRemoteConfigTest, FailedFetchesEndInitialisedWithTheBestConfigurat
          ConfigTestServer::TOKEN,
          false,
          Log::Level::Warning,
-         {"Error: response body larger than"}},
+         {"Error: the configuration server failed", "response body larger than"}},
         {"closed port", {}, ConfigTestServer::TOKEN, true, Log::Level::Warning, {"Error: "}},
         {"timeout",
          {200, Document(9, "late"), true},
@@ -296,16 +296,23 @@ TEST_F(TribbonRemoteConfigTest, BrokenLocalCopiesAreLoggedAndLeaveTheDefaults) {
         {"not JSON", "{ this is not json", "LoadLocalGameConfig exception: "},
         {"wrong member type", "{\"game_config\":{\"enableFlyUp\":[1]}}", "LoadLocalGameConfig exception: member "},
     };
-    // The packaged copy is there too: an invalid stored copy does not fall back to it.
+    // An unusable stored copy is kept aside and the packaged copy is used, on this start and the next.
     engine::DataFolder::SetContentPath(std::filesystem::path(engine::build::SOURCE_DIR) / "content");
+    const std::string packagedVersion = "packaged-" + std::string(engine::build::APP_VERSION);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Relaunch();
         WriteDataFile(LOCAL_COPY, c.stored);
         ASSERT_TRUE(StartSdk());
         EXPECT_TRUE(HasLog(Log::Level::Error, c.logged)) << LogDump();
-        EXPECT_EQ(Tribbon::remoteConfig.AAAremoteConfigVersion, "Not Loaded");
-        EXPECT_EQ(Tribbon::remoteConfig.enableFlyUp, 1);
+        EXPECT_TRUE(HasLog(Log::Level::Info, "applied the packaged copy " + LOCAL_COPY)) << LogDump();
+        EXPECT_EQ(Tribbon::remoteConfig.AAAremoteConfigVersion, packagedVersion);
+        EXPECT_FALSE(engine::FileIo::Exists(DataPath() / LOCAL_COPY));
+        EXPECT_EQ(ReadDataFile(LOCAL_COPY + ".bak"), c.stored);
+
+        Relaunch();
+        ASSERT_TRUE(StartSdk());
+        EXPECT_EQ(Tribbon::remoteConfig.AAAremoteConfigVersion, packagedVersion);
     }
 }
 

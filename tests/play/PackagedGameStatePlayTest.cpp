@@ -1,0 +1,177 @@
+// The packaged game on the real content, for what only the whole game wires together: a run held when the window
+// goes away, finisher sequences that do not repeat from one level to the next, a late environment event, and a
+// saved level outside the game's range.
+#include "TestSupport.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/platform/FileIo.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "PackagedGameFixture.h"
+#include "game/flow/FlowTestSupport.h"
+#include "game/flow/GameEventListener.h"
+#include "game/levels/EnvironmentManager.h"
+#include "game/levels/LevelManager.h"
+#include "game/pawn/Player.h"
+#include "game/ui/UiText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+class PackagedGameStatePlayTest : public PackagedGameFixture {
+protected:
+    void TearDown() override {
+        engine::AudioListener::pause = false;
+        PackagedGameFixture::TearDown();
+    }
+    static bool InMainMenu() {
+        const GameManager* gm = GameManager::instance.Get();
+        const ScreenFade* fade = ScreenFade::instance.Get();
+        return gm != nullptr && gm->currentGameState == GameState::MainMenu && fade != nullptr && !fade->IsFading() &&
+               Player::instance && LevelManager::instance && LevelManager::instance->IsLevelReady();
+    }
+    bool BootToMainMenu() {
+        boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
+        return boot->Start() && RunUntil([] { return InMainMenu(); }, 20.0f);
+    }
+    static GameScreenType Screen() { return GameUI::instance->CurrentGameScreen()->type; }
+};
+
+TEST_F(PackagedGameStatePlayTest, LosingTheWindowHoldsTheRunUntilThePlayerResumes) {
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    // Outside a run nothing is held.
+    GetEngine().SendApplicationFocus(false);
+    GetEngine().SendApplicationFocus(true);
+    EXPECT_EQ(GameManager::instance->currentGameState, GameState::MainMenu);
+    EXPECT_FALSE(GameManager::instance->paused);
+
+    struct Case {
+        const char* name;
+        std::function<void(engine::Engine&)> leave, comeBack;
+    };
+    const Case cases[] = {
+        {"focus lost", [](engine::Engine& e) { e.SendApplicationFocus(false); },
+         [](engine::Engine& e) { e.SendApplicationFocus(true); }},
+        {"minimised", [](engine::Engine& e) { e.SendApplicationPause(true); },
+         [](engine::Engine& e) { e.SendApplicationPause(false); }},
+    };
+    GameManager::instance->StartGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFrames(30);
+        const float along = Player::instance->physics.position.x;
+        c.leave(GetEngine());
+        EXPECT_TRUE(GameManager::instance->paused);
+        EXPECT_EQ(engine::Time::timeScale, 0.0f);
+        RunFrames(20);
+        EXPECT_EQ(Screen(), GameScreenType::Pause);
+        c.comeBack(GetEngine());
+        RunFrames(60);
+        // Coming back shows the pause screen; the runner has not moved.
+        EXPECT_TRUE(GameManager::instance->paused);
+        EXPECT_EQ(Screen(), GameScreenType::Pause);
+        EXPECT_FLOAT_EQ(Player::instance->physics.position.x, along);
+        EXPECT_TRUE(Player::instance->IsPawnAlive());
+        GameManager::instance->Unpause();
+        RunFrames(30);
+        EXPECT_GT(Player::instance->physics.position.x, along);
+    }
+    // Minimised, the sounds are silenced; restored, they play again (the pause screen still holds the run).
+    GetEngine().SendApplicationPause(true);
+    EXPECT_TRUE(engine::AudioListener::pause);
+    GetEngine().SendApplicationPause(false);
+    EXPECT_FALSE(engine::AudioListener::pause);
+}
+
+TEST_F(PackagedGameStatePlayTest, LeavingALevelRemembersItsFinisherSequenceSoTheNextAvoidsIt) {
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    int repeats = 0;
+    Save::gameData.currentLevel = 5;
+    Save::gameData.previousFinisherSequence.clear();
+    for (int level = 5; level < 40; ++level) {
+        const std::string chosen = LevelManager::GetFinisherSequence(level);
+        ASSERT_FALSE(chosen.empty()) << "level " << level;
+        Save::gameData.AdvanceLevel();
+        EXPECT_EQ(Save::gameData.previousFinisherSequence, chosen) << "level " << level;
+        repeats += LevelManager::GetFinisherSequence(level + 1) == chosen;
+    }
+    EXPECT_EQ(repeats, 0);
+}
+
+TEST_F(PackagedGameStatePlayTest, AnEnvironmentAppliedLateDoesNotSetTheLevelUpAgain) {
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    int spawned = 0;
+    engine::GameObject* counter = engine::GameObject::Create("SpawnCounter", nullptr, false);
+    auto* listener = counter->AddComponent<GameEvents::GameEventListener>();
+    listener->eventResponsePairs.emplace_back();
+    listener->eventResponsePairs.back().event = LevelManager::instance->levelSpawned;
+    listener->eventResponsePairs.back().response.AddListener([&spawned] { ++spawned; });
+    counter->SetActive(true);
+    GameManager::instance->StartGame();
+    RunFrames(60);
+    const float along = Player::instance->physics.position.x;
+    ASSERT_GT(along, 1.0f);
+    // The environment-applied event once more, as when an application ends after the spawn stopped waiting.
+    ASSERT_TRUE(EnvironmentManager::instance && EnvironmentManager::instance->environmentApplied);
+    EnvironmentManager::instance->environmentApplied->Raise();
+    RunFrames(2);
+    EXPECT_TRUE(HasLog(engine::Log::Level::Warning, "environment was applied after the level was set up")) << LogDump();
+    EXPECT_EQ(spawned, 0);
+    EXPECT_GE(Player::instance->physics.position.x, along) << "the runner was not put back at the start";
+    EXPECT_EQ(GameManager::instance->currentGameState, GameState::Gameplay);
+}
+
+TEST_F(PackagedGameStatePlayTest, ASavedLevelOutsideTheRangeIsBoundedAndTheFileKept) {
+    const std::string saved = R"({"saveVersion":"1.0.1","currentLevel":2147483647,"gemCount":40,"keyCount":-2})";
+    std::ofstream(DataPath() / "SaveData.json") << saved;
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    EXPECT_EQ(Save::gameData.currentLevel, GameSaveData::MAX_LEVEL_INDEX);
+    EXPECT_EQ(Save::gameData.keyCount, 0);
+    EXPECT_EQ(Save::gameData.gemCount, 40);
+    EXPECT_EQ(UiText::CurrentLevelNumber(), GameSaveData::MAX_LEVEL_INDEX + 1);
+    EXPECT_EQ(engine::FileIo::ReadText(DataPath() / "SaveData.json.bak"), saved);
+    GameManager::instance->StartGame();
+    RunFrames(60);
+    EXPECT_TRUE(Player::instance->IsPawnAlive());
+}
+
+TEST_F(PackagedGameStatePlayTest, TheMainMenuKeepsTheLevelTheRunnerAndPlayApartInBothOrientations) {
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    // Lower and upper edge, in canvas units, of a main-menu element.
+    auto span = [](const char* name) {
+        engine::Transform* t = GameUI::instance->GetTransform().Find(std::string("Screens/MainMenuScreen/") + name);
+        EXPECT_NE(t, nullptr) << name;
+        engine::Vector2 corners[4];
+        t->GetGameObject().GetComponent<engine::RectTransform>()->GetCanvasCorners(corners);
+        return std::pair<float, float>{std::min(corners[0].y, corners[1].y), std::max(corners[0].y, corners[1].y)};
+    };
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{900, 600}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Screen::width = width;
+        engine::Screen::height = height;
+        RunFrames(3);
+        const float scale = engine::Canvas::RootCanvasOf(GameUI::instance->GetGameObject())->ScaleFactor();
+        const auto title = span("Title"), level = span("Level"), play = span("PlayButton"), hint = span("Hint");
+        const engine::Vector3 runner = engine::Camera::Main()->WorldToScreenPoint(
+            Player::instance->GetTransform().GetPosition() + engine::Vector3(0, 1, 0));
+        const float runnerY = runner.y / scale;
+        EXPECT_LE(title.second, height / scale) << "the title is on the screen";
+        EXPECT_LT(level.second, title.first + 1.0f);
+        EXPECT_GT(level.first, runnerY) << "the level label is above the runner";
+        EXPECT_LT(play.second, runnerY) << "PLAY is below the runner";
+        EXPECT_LT(hint.second, play.first + 1.0f);
+        EXPECT_GE(hint.first, 0.0f) << "the hint is on the screen";
+    }
+}
+
+}  // namespace
