@@ -18,6 +18,8 @@ struct CommandLine {
     std::string recordFile;
     std::string reportFile;
     std::string configFile;
+    /// UI language forced for this run ("german" or "de").
+    std::string language;
     int levels = 0;
     int seed = 0;
     bool seedGiven = false;

@@ -11,6 +11,7 @@ void SettingsSaveData::Reflect(engine::Reflector<SettingsSaveData>& r) {
     r.Field("musicEnabled", &SettingsSaveData::musicEnabled);
     r.Field("vibrationsEnabled", &SettingsSaveData::vibrationsEnabled);
     r.Field("nextDisablePremiumTime", &SettingsSaveData::nextDisablePremiumTime);
+    r.Field("language", &SettingsSaveData::language);
 }
 
 SettingsSaveData::SettingsSaveData() : SaveData("Settings.json") {}

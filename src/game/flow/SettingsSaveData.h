@@ -23,6 +23,8 @@ public:
     bool musicEnabled = true;
     bool vibrationsEnabled = false;
     int nextDisablePremiumTime = 0;
+    /// Language the player picked in the settings ("german"); empty follows the system language.
+    std::string language;
 
     static void Reflect(engine::Reflector<SettingsSaveData>& r);
 

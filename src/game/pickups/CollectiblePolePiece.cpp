@@ -11,6 +11,7 @@
 #include "game/pawn/PoleSkin.h"
 #include "game/pawn/PoleSkinData.h"
 #include "game/pickups/PickupFeedback.h"
+#include "game/ui/PolePieceCounterController.h"
 
 namespace {
 Pole* PlayerPole() {
@@ -50,6 +51,7 @@ void CollectiblePolePiece::Collect() {
     if (GameEvents::GameEvent* raised = onPolePieceCollected.Get()) raised->Raise();
     GetGameObject().SetActive(false);
     if (Pole* pole = PlayerPole()) pole->AddPiece(true, true);
+    if (PolePieceCounterController* counter = PolePieceCounterController::instance.Get()) counter->StartCountSequence();
     PickupFeedback::CollectibleCollected();
 }
 

@@ -2,14 +2,22 @@
 
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
+#include "game/levels/Progression.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/UiText.h"
 
 void MainMenuScreen::Open() {
     GameScreen::Open();
     UiText::SetLevelLabel(levelText.Get());
+    if (::Progression* strip = progression.Get()) strip->GenerateProgression();
+    if (engine::Text* label = progressionText.Get())
+        label->SetText(Localization::LocalizationManager::GetOr(
+            "levels_to_next_world", "{0} [0;1=level;levels] to the next world",
+            {std::to_string(::Progression::LevelsToNextEnvironment())}));
 }
+
 
 void MainMenuScreen::PlayButton() {
     GameManager* gm = GameManager::instance.Get();
@@ -28,6 +36,8 @@ void MainMenuScreen::SettingsButton() {
 void MainMenuScreen::Reflect(engine::Reflector<MainMenuScreen>& r) {
     r.Base<GameScreen>();
     r.Field("levelText", &MainMenuScreen::levelText);
+    r.Field("progression", &MainMenuScreen::progression);
+    r.Field("progressionText", &MainMenuScreen::progressionText);
     r.Method("PlayButton", &MainMenuScreen::PlayButton);
     r.Method("SettingsButton", &MainMenuScreen::SettingsButton);
 }
