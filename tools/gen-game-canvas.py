@@ -352,11 +352,14 @@ def progression_strip(pos):
     progression["progressionTimeline"] = {"ref": timeline_id}
     progression["progressionTarget"] = {"ref": target_id}
     timeline["children"].append(target)
-    strip = obj("Progression", rect((0.5, 1), (0.5, 1), pos, (KNOB_SPACING * 6, 140)), progression,
+    strip = obj("Progression", rect((0.5, 1), (0.5, 1), (0, -68), (KNOB_SPACING * 6, 140)), progression,
                 children=[timeline])
     caption, caption_text = label("Caption", "{0} [0;1=level;levels] to the next world", 46,
-                                  rect((0.5, 1), (0.5, 1), (0, pos[1] - 115), (900, 70)), [1, 1, 1, 0.9], bold=False)
-    return strip, progression, caption, caption_text
+                                  rect((0.5, 1), (0.5, 1), (0, -160), (820, 60)), [1, 1, 1, 0.92], bold=False)
+    # A dark pill keeps the strip readable over the bright track.
+    holder = obj("ProgressionPanel", rect((0.5, 1), (0.5, 1), pos, (900, 200), (0.5, 1)),
+                 image([0.05, 0.06, 0.14, 0.45], "RoundedRect"), children=[strip, caption])
+    return holder, progression, caption_text
 
 
 def watch_ad_button(pos):
@@ -375,7 +378,7 @@ def watch_ad_button(pos):
                         "contentHolder": {"ref": content_id}, "loadingHolder": {"ref": loading_id},
                         "rewardGems": 25, "disabledColor": [0.75, 0.75, 0.8, 0.75]}
     button_component["onClick"] = calls(button_component, "WatchAd")
-    return obj("WatchAdButton", rect((0.5, 0), (0.5, 0), pos, (600, 130)), background, button_component,
+    return obj("WatchAdButton", rect((0.5, 0), (0.5, 0), pos, (600, 110)), background, button_component,
                children=[content, loading])
 
 
@@ -404,9 +407,9 @@ def language_row(pos):
     background = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
     return obj("LanguageRow", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 150), (0.5, 1)), background, selector,
                button(selector, "NextLanguage", background), children=[
-                   label("Caption", "Language", 66, rect((0, 0.5), (0, 0.5), (60, 0), (330, 120), (0, 0.5)),
+                   label("Caption", "Language", 66, rect((0, 0.5), (0, 0.5), (60, 0), (320, 120), (0, 0.5)),
                          align=MIDDLE_LEFT)[0],
-                   obj("Value", rect((1, 0.5), (1, 0.5), (-30, 0), (340, 100), (1, 0.5)),
+                   obj("Value", rect((1, 0.5), (1, 0.5), (-30, 0), (310, 100), (1, 0.5)),
                        image(SECONDARY, "RoundedRect"), children=[
                            label("Name", "English", 54, fill_rect(12))[0]])])
 
@@ -414,15 +417,16 @@ def language_row(pos):
 # ---- Level complete: the run's gems counting into the total. ----
 
 def level_complete_gems(component):
-    earned, earned_text = label("Earned", "+{0} [0;1=gem;gems]", 76, rect(pos=(0, -150), size=(800, 100)), ORANGE,
-                                shadow=False)
+    """A dark panel under the stars: the run's gems and the saved total they count up into."""
+    earned_text = text("+{0} [0;1=gem;gems]", 72, ORANGE)
     total_value = text("0", 64, WHITE)
-    total = obj("Total", rect(pos=(0, -250), size=(420, 100)), image([0.05, 0.06, 0.14, 0.55], "RoundedRect"),
-                children=[obj("Count", fill_rect(10), total_value)])
+    panel_obj = obj("Gems", rect(pos=(0, -165), size=(620, 200)), image([0.05, 0.06, 0.14, 0.55], "RoundedRect"),
+                    children=[obj("Earned", rect(pos=(0, 45), size=(580, 90)), earned_text),
+                              obj("Total", rect(pos=(0, -48), size=(420, 86)), total_value)])
     component["earnedGemsText"] = ref(earned_text)
     component["totalGemsText"] = ref(total_value)
     component["rateUsUrl"] = RATE_US_URL
-    return [earned, total]
+    return [panel_obj]
 
 
 # The store page the rating dialog opens, and the privacy policy of the consent popup.
@@ -458,19 +462,29 @@ def add_new_elements(screens_node):
     main menu, the language row in the settings and the gem count on the level-complete screen."""
     by_name = {child["name"]: child for child in screens_node["children"]}
     menu = by_name["MainMenuScreen"]
-    menu_component = menu["components"][1]
-    strip, progression, caption, caption_text = progression_strip((0, -720))
+    menu_component = menu["components"][2]
+    # The title and level move up a little so that the strip and the ad button fit windows up to 3:4.
+    for child in menu["children"]:
+        if child["name"] == "Title":
+            child["components"][0]["anchoredPosition"] = [0, -330]
+        elif child["name"] == "Level":
+            child["components"][0]["anchoredPosition"] = [0, -500]
+    strip, progression, caption_text = progression_strip((0, -570))
     menu_component["progression"] = ref(progression)
     menu_component["progressionText"] = ref(caption_text)
-    menu["children"][4:4] = [strip, caption, watch_ad_button((0, 800))]
+    menu["children"][4:4] = [strip, watch_ad_button((0, 750))]
     hud = by_name["GamePlayScreen"]
     hud["children"] += [key_counter((1, 1), (-500, -135)), pole_piece_counters()]
     settings_panel = by_name["SettingsScreen"]["children"][1]
     settings_panel["components"][0]["sizeDelta"] = [880, 1260]
-    settings_panel["children"].insert(2, language_row((0, -255)))
-    settings_panel["children"][-1]["components"][0]["anchoredPosition"] = [0, -510]
+    settings_panel["children"][1]["components"][0]["anchoredPosition"] = [0, 380]
+    settings_panel["children"].insert(2, language_row((0, -145)))
+    settings_panel["children"][-1]["components"][0]["anchoredPosition"] = [0, -470]
     complete = by_name["LevelCompleteScreen"]
-    complete["children"][-1:-1] = level_complete_gems(complete["components"][1])
+    for child in complete["children"]:
+        if child["name"] == "Stars":
+            child["components"][0]["anchoredPosition"] = [0, 105]
+    complete["children"][-1:-1] = level_complete_gems(complete["components"][2])
 
 
 def game_canvas():
