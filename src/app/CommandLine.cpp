@@ -42,6 +42,7 @@ std::string CommandLine::Usage() {
   --validate-levels FROM TO  play level indices FROM..TO with the bot and print a table
   --config FILE              with --validate-levels: use this remote configuration
   --language NAME            UI language (english, german, spanish, french, portuguese or en, de, ...)
+  --haptics-log FILE         append each vibration a phone would play to FILE, one JSON line each
 )";
 }
 
@@ -62,7 +63,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         else if (a == "--validate-content") cl.validateContent = true;
         else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--data-dir" || a == "--content" || a == "--input" || a == "--record" || a == "--report" ||
-                 a == "--config" || a == "--language") {
+                 a == "--config" || a == "--haptics-log" || a == "--language") {
             if (!need(i, 1)) return std::nullopt;
             std::string v = args[++i];
             if (a == "--data-dir") cl.dataDir = v;
@@ -71,6 +72,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             else if (a == "--record") cl.recordFile = v;
             else if (a == "--report") cl.reportFile = v;
             else if (a == "--language") cl.language = v;
+            else if (a == "--haptics-log") cl.hapticsLogFile = v;
             else cl.configFile = v;
         } else if (a == "--levels" || a == "--seed") {
             if (!need(i, 1)) return std::nullopt;

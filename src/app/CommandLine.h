@@ -18,6 +18,7 @@ struct CommandLine {
     std::string recordFile;
     std::string reportFile;
     std::string configFile;
+    std::string hapticsLogFile;
     /// UI language forced for this run ("german" or "de").
     std::string language;
     int levels = 0;

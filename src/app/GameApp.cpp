@@ -18,6 +18,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/NativeBridge.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/NativeBridge.h"
@@ -55,6 +56,7 @@ bool GameApp::PrepareFolders() {
         engine::DataFolder::SetContentPath(cl.contentDir);
     }
     engine::LogFile::Open();
+    if (!cl.hapticsLogFile.empty() && !engine::NativeBridge::SetHapticsLog(cl.hapticsLogFile)) return false;
     return true;
 }
 

@@ -44,11 +44,15 @@ SdlInputBackend::SdlInputBackend() {
     Input::SetGyroSupported(gyroSensor != nullptr);
     Input::gyro.enabled = gyroSensor != nullptr;
     if (gyroSensor) Log::Info("Gyroscope: {0}", SDL_SensorGetName(gyroSensor));
+    // Controllers already plugged in arrive as SDL_CONTROLLERDEVICEADDED events on the first poll.
+    controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 SdlInputBackend::~SdlInputBackend() {
     if (gyroSensor) SDL_SensorClose(gyroSensor);
     if (sensorsStarted) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    for (SDL_GameController* controller : controllers) SDL_GameControllerClose(controller);
+    if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     Input::SetGyroSupported(false);
     Input::gyro = Gyroscope{};
 }
@@ -63,6 +67,27 @@ void SdlInputBackend::SetPause(bool paused) {
     if (Application::isPaused == paused) return;
     Application::isPaused = paused;
     if (Engine* e = Engine::Current()) e->SendApplicationPause(paused);
+}
+
+void SdlInputBackend::OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (SDL_GameControllerFromInstanceID(id) != nullptr) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) {
+        Log::Warning("Game controller {0} could not be opened: {1}", deviceIndex, SDL_GetError());
+        return;
+    }
+    controllers.push_back(controller);
+    const bool rumble = SDL_GameControllerHasRumble(controller) == SDL_TRUE;
+    Log::Info("Game controller: {0}{1}", SDL_GameControllerName(controller), rumble ? " (rumble)" : "");
+}
+
+void SdlInputBackend::CloseController(int instanceId) {
+    SDL_GameController* controller = SDL_GameControllerFromInstanceID(instanceId);
+    if (controller == nullptr) return;
+    std::erase(controllers, controller);
+    SDL_GameControllerClose(controller);
 }
 
 KeyCode SdlInputBackend::MapKey(int k) {
@@ -158,6 +183,8 @@ void SdlInputBackend::Handle(const SDL_Event& e) {
                 Input::FeedText("\n");
             break;
         case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
+        case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
         default: break;
     }
 }

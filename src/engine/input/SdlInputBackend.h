@@ -2,11 +2,15 @@
 // Input from SDL: mouse, fingers (the desktop mouse arrives as a finger too), keys, text, the gyroscope
 // when a sensor exists, and the window's events: close quits the application, focus changes call
 // OnApplicationFocus, minimise and restore (or the app going to the background) call OnApplicationPause.
+// Game controllers are opened as they connect, so that vibrations can rumble on them.
 #include "engine/input/InputBackend.h"
 #include "engine/input/KeyCode.h"
 
+#include <vector>
+
 union SDL_Event;
 struct _SDL_Sensor;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -25,8 +29,13 @@ private:
     static void SetFocus(bool focused);
     static void SetPause(bool paused);
 
+    void OpenController(int deviceIndex);
+    void CloseController(int instanceId);
+
     _SDL_Sensor* gyroSensor = nullptr;
     bool sensorsStarted = false;
+    bool controllersStarted = false;
+    std::vector<_SDL_GameController*> controllers;
 };
 
 }  // namespace engine

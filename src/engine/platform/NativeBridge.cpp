@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
 #include "engine/platform/FileIo.h"
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numeric>
 
 namespace engine {
@@ -31,6 +34,7 @@ struct BridgeState {
     std::vector<std::string> webPages;
     bool headless = false;
     bool headlessAnswer = false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> hapticsLog{nullptr, &std::fclose};
 };
 
 BridgeState& State() {
@@ -140,10 +144,35 @@ void RumbleFor(const NativeBridge::VibrationCall& call) {
     if (ms > 0 && strength > 0) Rumble(strength, ms);
 }
 
+const char* KindName(NativeBridge::VibrationCall::Kind kind) {
+    using Kind = NativeBridge::VibrationCall::Kind;
+    switch (kind) {
+        case Kind::Duration: return "duration";
+        case Kind::OneShot: return "oneShot";
+        case Kind::Pattern: return "pattern";
+        case Kind::Waveform: return "waveform";
+        case Kind::Cancel: return "cancel";
+    }
+    return "unknown";
+}
+
+void WriteHapticsLog(std::FILE* file, const NativeBridge::VibrationCall& call) {
+    nlohmann::json line = {{"frame", Time::frameCount},
+                           {"time", Time::time},
+                           {"kind", KindName(call.kind)},
+                           {"timings", call.timings},
+                           {"amplitudes", call.amplitudes},
+                           {"repeat", call.repeat}};
+    const std::string text = line.dump() + "\n";
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+}
+
 void Play(NativeBridge::VibrationCall call) {
     BridgeState& s = Ready();
     if (!s.profile.hasVibrator) return;
     RumbleFor(call);
+    if (s.hapticsLog) WriteHapticsLog(s.hapticsLog.get(), call);
     s.vibrations.push_back(std::move(call));
 }
 
@@ -184,6 +213,10 @@ std::optional<int> NativeBridge::GetStaticInt(std::string_view className, std::s
     if (className == "android.os.VibrationEffect" && fieldName == "DEFAULT_AMPLITUDE") return DEFAULT_AMPLITUDE;
     Log::Error("Native bridge: no static int field {0}.{1}", className, fieldName);
     return std::nullopt;
+}
+
+std::string NativeBridge::OperatingSystemDescription() {
+    return "Android OS (desktop stand-in) / API-" + std::to_string(Profile().apiLevel);
 }
 
 void NativeBridge::Vibrate(std::int64_t milliseconds) {
@@ -228,6 +261,18 @@ bool NativeBridge::HasAmplitudeControl() { return Profile().hasVibrator && Profi
 const std::vector<NativeBridge::VibrationCall>& NativeBridge::RecordedVibrations() { return State().vibrations; }
 
 void NativeBridge::ClearRecordedVibrations() { State().vibrations.clear(); }
+
+bool NativeBridge::SetHapticsLog(const std::string& path) {
+    BridgeState& s = State();
+    s.hapticsLog.reset();
+    if (path.empty()) return true;
+    s.hapticsLog.reset(std::fopen(path.c_str(), "a"));
+    if (!s.hapticsLog) {
+        Log::Error("Haptics log {0} cannot be opened for writing", path);
+        return false;
+    }
+    return true;
+}
 
 std::string NativeBridge::DefaultLocaleLanguage() {
     std::string code = DeviceInfo::SystemLanguageCode();

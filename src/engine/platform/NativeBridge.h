@@ -47,6 +47,8 @@ public:
     /// A static int field of an Android class ("android.os.Build$VERSION", "SDK_INT"); nullopt (logged) for
     /// a field this stand-in does not know.
     static std::optional<int> GetStaticInt(std::string_view className, std::string_view fieldName);
+    /// The simulated device's operating-system description, as Android reports it ("Android OS 13 / API-33").
+    static std::string OperatingSystemDescription();
 
     /// vibrate(long): a plain vibration of that many milliseconds.
     static void Vibrate(std::int64_t milliseconds);
@@ -64,6 +66,9 @@ public:
     /// Vibrations the simulated device accepted, in order (a device without vibrator accepts none).
     static const std::vector<VibrationCall>& RecordedVibrations();
     static void ClearRecordedVibrations();
+    /// Appends every accepted vibration to `path` as one JSON line, to show what a phone would play; false
+    /// (logged) when the file cannot be opened for appending. An empty path stops the log.
+    static bool SetHapticsLog(const std::string& path);
 
     /// java.util.Locale.getDefault().getLanguage() / getCountry(), from the process locale ("en", "US").
     static std::string DefaultLocaleLanguage();

@@ -11,6 +11,7 @@
 #include "game/camera/CameraShaker.h"
 #include "game/camera/CameraSystem.h"
 #include "game/flow/GameManager.h"
+#include "game/haptics/VibrationEffects.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/PathNode.h"
 #include "game/levels/Pattern.h"
@@ -361,6 +362,9 @@ void PawnPhysics::GrindFeedback(bool on) {
             audio->PoleActionSound(PawnAudio::PoleEngineState::None);
             audio->PoleActionSoundStop();
         }
+    }
+    if (pawn->IsPlayer()) {
+        if (VibrationEffects* effects = VibrationEffects::instance.Get()) effects->SetRailGrindingEnabled(on);
     }
 }
 

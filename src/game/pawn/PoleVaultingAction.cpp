@@ -3,6 +3,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "game/haptics/VibrationEffects.h"
 #include "game/pawn/AnimHash.h"
 #include "game/pawn/Pawn.h"
 #include "game/pawn/Pole.h"
@@ -19,6 +20,7 @@ void PoleVaultingAction::Setup(Pawn* owner) {
     acrobatics->poleVaultingPoint = t.GetPosition() + t.GetRotation() * engine::Vector3(0.0f, 0.0f, PLANT_DISTANCE);
     pawn->SetAnimatorBool(AnimHash::CLIMBING, true);
     acrobatics->SetPoleMode(Mode::Vaulting);
+    if (VibrationEffects* effects = VibrationEffects::instance.Get()) effects->PoleVaultingStart();
 }
 
 void PoleVaultingAction::Destruct() { pawn->SetAnimatorBool(AnimHash::CLIMBING, false); }
