@@ -264,46 +264,34 @@ const std::string& LocalizationManager::ActiveLanguageName() const {
     return debugLanguageOn ? debugLanguage : currentLanguage;
 }
 
-std::string LocalizationManager::GetLocalizedValue(const std::string& key) {
-    if (!enableLocalization) return DISABLED_TEXT_STRING;
+const LanguageValue* LocalizationManager::Translation(const std::string& key) const {
     const LocalizationItem* item = localizedData.Find(key);
     if (item == nullptr) {
         LogOnce("Following key localization doesn't exist: " + key);
-        return key;
+        return nullptr;
     }
     const std::string& language = ActiveLanguageName();
-    const LanguageValue* translation = item->Find(language);
-    if (translation == nullptr) {
-        translation = item->Find(DEFAULT_LANGUAGE);
-        LogOnce(fmt::format("Localization: '{0}' has no {1} text; {2}", key, language,
-                            translation ? "showing English" : "showing the key"));
-        if (translation == nullptr) return key;
-    }
-    std::string problem;
-    std::string text = FormatText(translation->value, {}, &problem);
-    if (!problem.empty()) LogOnce(fmt::format("Localization: '{0}': {1}", key, problem));
-    return text;
+    if (const LanguageValue* translation = item->Find(language)) return translation;
+    const LanguageValue* english = item->Find(DEFAULT_LANGUAGE);
+    LogOnce(fmt::format("Localization: '{0}' has no {1} text; {2}", key, language,
+                        english ? "showing English" : "showing the key"));
+    return english;
 }
 
+std::string LocalizationManager::GetLocalizedValue(const std::string& key) { return Lookup(key, {}, false); }
+
 std::string LocalizationManager::GetLocalizedValue(const std::string& key, const std::vector<std::string>& vars) {
+    return Lookup(key, vars, true);
+}
+
+std::string LocalizationManager::Lookup(const std::string& key, const std::vector<std::string>& vars, bool plurals) {
     if (!enableLocalization) return DISABLED_TEXT_STRING;
-    const LocalizationItem* item = localizedData.Find(key);
-    if (item == nullptr) {
-        LogOnce("Following key localization doesn't exist: " + key);
-        return key;
-    }
-    const std::string& language = ActiveLanguageName();
-    const LanguageValue* translation = item->Find(language);
-    if (translation == nullptr) {
-        translation = item->Find(DEFAULT_LANGUAGE);
-        LogOnce(fmt::format("Localization: '{0}' has no {1} text; {2}", key, language,
-                            translation ? "showing English" : "showing the key"));
-        if (translation == nullptr) return key;
-    }
+    const LanguageValue* translation = Translation(key);
+    if (translation == nullptr) return key;
     std::string problem;
     std::string text = FormatText(translation->value, vars, &problem);
     if (!problem.empty()) LogOnce(fmt::format("Localization: '{0}': {1}", key, problem));
-    return ApplyPlurals(std::move(text), vars);
+    return plurals ? ApplyPlurals(std::move(text), vars) : text;
 }
 
 std::string LocalizationManager::ParseString(const std::string& text, const std::vector<std::string>* vars) {

@@ -93,6 +93,10 @@ public:
 
 private:
     const std::string& ActiveLanguageName() const;
+    /// The key's translation in the active language, else its English one; nullptr (logged once) for neither.
+    const LanguageValue* Translation(const std::string& key) const;
+    /// Looks up, fills the placeholders and, with `plurals`, resolves the plural blocks.
+    std::string Lookup(const std::string& key, const std::vector<std::string>& vars, bool plurals);
     void PickLanguage();
 
     std::vector<std::string> languages;

@@ -23,7 +23,7 @@ constexpr const char* DEFAULT_PROGRESS =
     R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":0,"gemCount":0,"keyCount":0,)"
     R"("previousFinisherSequence":"","jackpotFinishBlocks":[]})";
 constexpr const char* DEFAULT_SETTINGS =
-    R"({"soundEnabled":true,"musicEnabled":true,"vibrationsEnabled":false,"nextDisablePremiumTime":0})";
+    R"({"soundEnabled":true,"musicEnabled":true,"vibrationsEnabled":false,"nextDisablePremiumTime":0,"language":""})";
 
 std::string ReadFile(const std::filesystem::path& path) {
     auto text = engine::FileIo::ReadText(path);
@@ -310,7 +310,7 @@ TEST_F(SaveFilesTest, SettingsChangesAndResetWriteTheFile) {
     Save::settingsData.musicEnabled = false;
     Save::settingsData.Save();
     EXPECT_EQ(ReadFile(Settings()),
-              R"({"soundEnabled":true,"musicEnabled":false,"vibrationsEnabled":false,"nextDisablePremiumTime":0})");
+              R"({"soundEnabled":true,"musicEnabled":false,"vibrationsEnabled":false,"nextDisablePremiumTime":0,"language":""})");
 
     engine::Preferences::SetInt("GDPRConsent", 1);
     engine::Preferences::Save();
