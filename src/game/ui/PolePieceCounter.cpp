@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -47,7 +49,7 @@ void PolePieceCounter::Update() {
 
 void PolePieceCounter::SetupAndActivate(int pieceCount) {
     const bool burstCount = Tribbon::remoteConfig.polePieceCounterType == 1;
-    const std::string number = burstCount ? "+" + std::to_string(pieceCount) : std::to_string(PolePieces());
+    const std::string number = burstCount ? fmt::format("+{0}", pieceCount) : fmt::format("{0}", PolePieces());
     if (engine::Text* label = counter.Get()) label->SetText(number);
     if (engine::Text* shadow = counterShadow.Get()) shadow->SetText(number);
     if (GetGameObject().ActiveSelf()) {
