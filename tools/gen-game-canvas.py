@@ -103,9 +103,20 @@ def text_button(name, caption, target, method, pos, size, color, caption_size, a
                children=[label("Caption", caption, caption_size, fill_rect(), caption_color, shadow=False)[0]])
 
 
+def screen_audio(screen_type):
+    """A screen's open sound and mixer snapshot: pausing softens the music, the HUD brings it back."""
+    snapshots = {1: ("RunMix", 0.3), 5: ("PausedMix", 0.3)}
+    if screen_type not in snapshots:
+        return None
+    name, seconds = snapshots[screen_type]
+    return {"openSnapshot": {"asset": "GameMixer", "sub": name}, "snapshotTime": seconds}
+
+
 def screen(name, screen_type, component_type, fields, children):
     group = {"type": "CanvasGroup", "alpha": 0}
     component = {"type": component_type, "screenType": screen_type, "canvasGroup": ref(group)}
+    if screen_audio(screen_type):
+        component["audio"] = screen_audio(screen_type)
     component.update(fields)
     return obj(name, fill_rect(), group, component, children=children), component
 
@@ -222,10 +233,11 @@ def pause():
 def settings():
     screen_obj, component = screen("SettingsScreen", 4, "SettingsScreen", {}, [])
     title, _ = label("Title", "SETTINGS", 110, rect((0.5, 1), (0.5, 1), (0, -120), (800, 150)), shadow=True)
-    body = panel("Panel", (880, 1080), (0, 40), [
+    body = panel("Panel", (880, 1380), (0, 40), [
         title,
-        settings_block((0, 270)),
-        text_button("BackButton", "BACK", component, "BackButton", (0, -380), (640, 180), GREEN, 84)])
+        settings_block((0, 410)),
+        volume_rows((0, -130)),
+        text_button("BackButton", "BACK", component, "BackButton", (0, -520), (640, 180), GREEN, 84)])
     screen_obj["children"] = [dim(), body]
     return screen_obj
 
@@ -250,6 +262,202 @@ def run_end(name, screen_type, component_type, heading, heading_color, caption, 
     screen_obj["children"] = children
     return screen_obj
 
+
+
+# ---- Toolkit widgets: pressable buttons, volume sliders and the skins screen ---------------------------------
+
+GREY = [0.42, 0.44, 0.52, 1]
+SKINS_UNLOCK_FILL = [0.98, 0.78, 0.25, 1]
+
+
+def shadow(distance=(0, -14), color=(0, 0, 0, 0.35)):
+    return {"type": "UIShadow", "m_EffectColor": list(color), "m_EffectDistance": list(distance)}
+
+
+def simple_button(name, caption, target, method, pos, size, color, caption_size, anchor=(0.5, 0.5)):
+    """A SimpleButton: its face (with a drop shadow) and caption sink onto the shadow while pressed."""
+    face = image(color, "RoundedRect", raycast=True)
+    caption_text = text(caption, caption_size, WHITE)
+    contents = fill_rect()
+    state = {"textColor": WHITE, "imageColor": color, "pressDownAmount": 0.7}
+    off_state = {"textColor": [1, 1, 1, 0.75], "imageColor": GREY, "pressDownAmount": 0.0,
+                 "backgroundShadow": False}
+    face_obj = obj("Face", fill_rect(), face, shadow())
+    component = {"type": "SimpleButton", "contents": ref(contents), "backgroundImage": ref(face),
+                 "texts": [ref(caption_text)], "images": [ref(face)], "onState": state, "offState": off_state,
+                 "m_OnClick": calls(target, method)}
+    button_obj = obj(name, rect(anchor, anchor, pos, size), component, children=[
+        obj("Contents", contents, children=[face_obj, obj("Caption", fill_rect(), caption_text)])])
+    return button_obj, component, caption_text
+
+
+def volume_row(name, caption, pos, setting):
+    """A settings row with a slider for a volume, shown in percent."""
+    track = rect((1, 0.5), (1, 0.5), (-400, 0), (220, 26), (0, 0.5))
+    fill = rect((0, 0.5), (0, 0.5), (0, 0), (110, 26), (0, 0.5))
+    knob = rect((0, 0.5), (0, 0.5), (160, 0), (64, 64))
+    value_text = text("100%", 44, WHITE, MIDDLE_RIGHT, bold=False)
+    slider = {"type": "VolumeSlider", "setting": setting, "sliderRect": ref(track), "fillRect": ref(fill),
+              "handle": ref(knob), "valueMin": 0, "valueMax": 100, "value": 1, "valueText": ref(value_text),
+              "digitsAfterComa": 0, "valueTextSuffix": "%"}
+    hit = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
+    return obj(name, rect((0.5, 1), (0.5, 1), pos, (760, 130), (0.5, 1)), hit, slider, children=[
+        label("Caption", caption, 44, rect((0, 0.5), (0, 0.5), (50, 0), (290, 110), (0, 0.5)),
+              align=MIDDLE_LEFT, bold=False)[0],
+        obj("Track", track, image(TRACK, "RoundedRect"), children=[
+            obj("Fill", fill, image(GREEN, "RoundedRect")),
+            obj("Knob", knob, image(WHITE, "Circle"), shadow((0, -5), (0, 0, 0, 0.3)))]),
+        obj("Value", rect((1, 0.5), (1, 0.5), (-25, 0), (120, 100), (1, 0.5)), value_text)])
+
+
+def volume_rows(pos):
+    return obj("VolumeSliders", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 280), (0.5, 1)), children=[
+        volume_row("MusicVolumeRow", "Music volume", (0, 0), 0),
+        volume_row("SoundVolumeRow", "Sound volume", (0, -145), 1)])
+
+
+def skin_card(name, parts):
+    """A carousel card: a flat figure coloured from the skin's preview colours, its name and a lock."""
+    group = {"type": "CanvasGroup", "alpha": 1}
+    lock = obj("Lock", fill_rect(), image([0.02, 0.03, 0.09, 0.55], "RoundedRect"), children=[
+        obj("Shackle", rect(pos=(0, 48), size=(72, 84)), image([0.92, 0.93, 0.97, 1], "Ring")),
+        obj("Body", rect(pos=(0, 0), size=(104, 76)), image([0.92, 0.93, 0.97, 1], "RoundedRect"), children=[
+            obj("Keyhole", rect(pos=(0, 4), size=(20, 28)), image([0.16, 0.18, 0.32, 1], "Circle"))])])
+    figure = obj("Figure", rect(pos=(0, 30), size=(200, 240)),
+                 children=[obj(n, rect(pos=p, size=z), image(WHITE, sprite)) for (n, p, z, sprite) in parts])
+    return obj(name, rect(size=(250, 330)), group, image([0.16, 0.18, 0.32, 0.96], "RoundedRect"),
+               shadow((0, -12), (0, 0, 0, 0.3)), children=[
+                   figure,
+                   obj("Name", rect(pos=(0, -132), size=(240, 60)), text("Skin", 38, WHITE)),
+                   lock], active=False)
+
+
+RUNNER_CARD = [("Color1", (-24, -75), (36, 92), "RoundedRect"), ("Color1", (24, -75), (36, 92), "RoundedRect"),
+               ("Color0", (-70, 12), (28, 100), "RoundedRect"), ("Color0", (70, 12), (28, 100), "RoundedRect"),
+               ("Color0", (0, 12), (104, 118), "RoundedRect"), ("Color2", (0, 100), (84, 84), "Circle"),
+               ("Color3", (0, 140), (92, 30), "RoundedRect")]
+POLE_CARD = [("Color0", (0, 0), (40, 236), "RoundedRect")] + [
+    ("Color1", (0, y), (52, 16), "RoundedRect") for y in (-84, -28, 28, 84)]
+
+
+def carousel(name):
+    curve = {"keys": [[0, 0], [0.5, 1], [1, 0]]}
+    return obj(name, rect((0.5, 0), (0.5, 0), (0, 600), (1080, 420)), image([0, 0, 0, 0], raycast=True), {
+        "type": "InfiniScrollRect", "initByUser": True, "spacing": 300, "transformationDistance": 1500,
+        "transforming": {"usePosition": True, "positionCurveHeight": -70,
+                         "positionCurve": {"keys": [[0, 1], [0.5, 0], [1, 1]]},
+                         "useRotation": True, "rotationCurveHeight": 14,
+                         "rotationCurve": {"keys": [[0, 1], [0.5, 0], [1, -1]]},
+                         "useScaling": True, "scalingCurveHeight": 1,
+                         "scalingCurve": {"keys": [[0, 0.62], [0.5, 1], [1, 0.62]]}},
+        "coloring": {"coloringType": 1, "colorElements": True, "centerColor": [1, 1, 1, 1],
+                     "farColor": [1, 1, 1, 0.35], "curve": curve},
+        "sounds": {"scroll": {"asset": "Sfx_UiClick"}}, "vibration": {"onScroll": 1}})
+
+
+def skins_tab(title_text, skins, tab_caption, tab_method, tab_key):
+    """The contents of one skins menu; returns its children and the tab record of the skins screen."""
+    banner = {"type": "ImageExtended", "color": ORANGE, "skew": [36, 0], "raycastTarget": False}
+    header = obj("Header", rect((0.5, 1), (0.5, 1), (0, -330), (640, 130)), banner, shadow((8, -12)),
+                 children=[label("Title", title_text, 76, fill_rect(), DARK_TEXT, shadow=False)[0]])
+    back, _, _ = simple_button("BackButton", "BACK", skins, "BackButton", (150, -140), (230, 120), SECONDARY, 54,
+                               anchor=(0, 1))
+    tab, _, _ = simple_button("TabButton", tab_caption, skins, tab_method, (-170, -140), (270, 120), SECONDARY, 50,
+                              anchor=(1, 1))
+    listing = carousel("Carousel")
+    status = text("", 46, [1, 1, 1, 0.95], bold=False)
+    fill = image(SKINS_UNLOCK_FILL, None, image_type=FILLED, fillMethod=0, fillOrigin=0, fillAmount=0)
+    bar = {"type": "FillBar", "fillImage": ref(fill), "startOffset": 0.0, "endOffset": 0.0}
+    unlock = obj("UnlockBar", rect((0.5, 0), (0.5, 0), (0, 290), (560, 34)), image([0.05, 0.06, 0.14, 0.7],
+                 "RoundedRect"), bar, children=[obj("Fill", fill_rect(6), fill)])
+    select, select_component, select_caption = simple_button("SelectButton", "SELECT", skins, "SelectButton",
+                                                             (0, 150), (560, 150), GREEN, 70, anchor=(0.5, 0))
+    status_obj = obj("Status", rect((0.5, 0), (0.5, 0), (0, 365), (820, 76)),
+                     image([0.05, 0.06, 0.14, 0.6], "RoundedRect"), children=[obj("Text", fill_rect(), status)])
+    record = {"list": ref(listing["components"][2]), "statusText": ref(status), "unlockBar": ref(bar),
+              "selectButton": ref(select_component), "selectCaption": ref(select_caption)}
+    return [header, back, tab, listing, status_obj, unlock, select], record
+
+
+def skins_screen(main_menu_component):
+    skins = {"type": "SkinsScreen", "mainMenu": ref(main_menu_component)}
+    runner_children, runners = skins_tab("RUNNER SKINS", skins, "POLES", "OpenPoleTab", "runners")
+    pole_children, poles = skins_tab("POLE SKINS", skins, "RUNNERS", "BackButton", "poles")
+
+    runner_group = {"type": "CanvasGroup", "alpha": 0}
+    runner_animator = {"type": "Animator", "runtimeAnimatorController": {"asset": "MenuFadeAnimator"}}
+    runner_menu = {"type": "MenuScreen", "canvasGroup": ref(runner_group), "animator": ref(runner_animator),
+                   "openSound": {"asset": "AudioGroup_MenuOpen"}, "closeSound": {"asset": "AudioGroup_MenuClose"},
+                   "closeDuration": 0.24}
+    runner_obj = obj("RunnerSkins", fill_rect(), runner_group, runner_animator, runner_menu,
+                     children=runner_children)
+
+    # The pole menu opens and closes through animation sequences that fade its panel.
+    pole_group = {"type": "CanvasGroup", "alpha": 1}
+    panel_group = {"type": "CanvasGroup", "alpha": 0}
+    panel_animator = {"type": "Animator", "runtimeAnimatorController": {"asset": "MenuFadeAnimator"}}
+    pole_menu = {"type": "MenuScreen", "canvasGroup": ref(pole_group), "resetAlphaOnOpen": False,
+                 "useAnimationSequence": True, "closeDuration": 0.24,
+                 "openSound": {"asset": "AudioGroup_MenuOpen"}, "closeSound": {"asset": "AudioGroup_MenuClose"},
+                 "openSequence": {"turnOffObjectsAtStart": True,
+                                  "sequenceDatas": [{"animator": ref(panel_animator), "trigger": "Open", "delay": 0}]}}
+    pole_menu["closeSequence"] = {"turnOffObjectsAtStart": False, "sequenceDatas": [
+        {"animator": ref(panel_animator), "trigger": "Close", "delay": 0,
+         "endAction": calls(pole_menu, "TurnOffScreen", argument=2, floatArgument=0.24)}]}
+    pole_obj = obj("PoleSkins", fill_rect(), pole_group, pole_menu, children=[
+        obj("Panel", fill_rect(), panel_group, panel_animator, children=pole_children)])
+
+    runner_card = skin_card("RunnerCard", RUNNER_CARD)
+    pole_card = skin_card("PoleCard", POLE_CARD)
+    runners.update({"menu": ref(runner_menu), "cardTemplate": {"ref": take_object_id(runner_card)}})
+    poles.update({"menu": ref(pole_menu), "cardTemplate": {"ref": take_object_id(pole_card)}})
+    tag_text = text("", 52, WHITE)
+    tag = {"type": "WorldToCanvasRect", "followType": 1, "clamp": True}
+    name_tag = obj("NameTag", rect(size=(480, 96)), image([0.05, 0.06, 0.14, 0.6], "RoundedRect"), tag,
+                   children=[obj("Text", fill_rect(), tag_text)])
+    skins.update({"runners": runners, "poles": poles, "nameTag": ref(tag), "nameTagText": ref(tag_text)})
+    return obj("Skins", fill_rect(), skins, children=[
+        name_tag, runner_obj, pole_obj, obj("CardTemplates", fill_rect(), children=[runner_card, pole_card])])
+
+
+def take_object_id(o):
+    """An id for a whole object (its game object), for references to templates."""
+    if "id" not in o:
+        o["id"] = Ids.take()
+    return o["id"]
+
+
+def menu_fade_animator():
+    """Animator controller of the toolkit menus: fades the canvas group in on "Open" and out on "Close"."""
+    def clip(name, keys, loop):
+        return {"name": name, "loop": loop, "length": keys[-1][0] or 1.0,
+                "tracks": [{"path": "", "type": "CanvasGroup", "property": "alpha", "linear": True,
+                            "curve": {"keys": keys}}]}
+    def to(state, trigger=None, exit_time=False):
+        t = {"destination": state, "duration": 0, "conditions": []}
+        if trigger:
+            t["conditions"].append({"mode": "If", "parameter": trigger})
+        if exit_time:
+            t["hasExitTime"] = True
+            t["exitTime"] = 1.0
+        return t
+    return {"type": "AnimatorController",
+            "parameters": [{"name": "Open", "type": "Trigger"}, {"name": "Close", "type": "Trigger"}],
+            "clips": [clip("Hidden", [[0, 0], [1, 0]], True), clip("FadeIn", [[0, 0], [0.2, 1]], False),
+                      clip("Shown", [[0, 1], [1, 1]], True), clip("FadeOut", [[0, 1], [0.2, 0]], False)],
+            "layers": [{"name": "Base Layer", "defaultState": "Hidden", "states": [
+                {"name": "Hidden", "motion": "Hidden", "transitions": [to("Opening", "Open")]},
+                {"name": "Opening", "motion": "FadeIn",
+                 "transitions": [to("Closing", "Close"), to("Shown", exit_time=True)]},
+                {"name": "Shown", "motion": "Shown", "transitions": [to("Closing", "Close")]},
+                {"name": "Closing", "motion": "FadeOut",
+                 "transitions": [to("Opening", "Open"), to("Hidden", exit_time=True)]}]}]}
+
+
+def add_skins_button(screen_obj, component):
+    skins_button, _, _ = simple_button("SkinsButton", "SKINS", component, "SkinsButton", (0, 150), (400, 130),
+                                       SECONDARY, 64, anchor=(0.5, 0))
+    screen_obj["children"].append(skins_button)
 
 # ---- Localization: every authored label takes its text from the localization table by key. ----
 
@@ -472,14 +680,19 @@ def add_new_elements(screens_node):
     strip, progression, caption_text = progression_strip((0, -570))
     menu_component["progression"] = ref(progression)
     menu_component["progressionText"] = ref(caption_text)
-    menu["children"][4:4] = [strip, watch_ad_button((0, 750))]
+    play_index = next(i for i, child in enumerate(menu["children"]) if child["name"] == "PlayButton")
+    menu["children"][play_index:play_index] = [strip, watch_ad_button((0, 750))]
     hud = by_name["GamePlayScreen"]
     hud["children"] += [key_counter((1, 1), (-500, -135)), pole_piece_counters()]
+    # The settings panel grows by the language row, placed between the volume sliders and the back button.
     settings_panel = by_name["SettingsScreen"]["children"][1]
-    settings_panel["components"][0]["sizeDelta"] = [880, 1260]
-    settings_panel["children"][1]["components"][0]["anchoredPosition"] = [0, 380]
-    settings_panel["children"].insert(2, language_row((0, -145)))
-    settings_panel["children"][-1]["components"][0]["anchoredPosition"] = [0, -470]
+    settings_panel["components"][0]["sizeDelta"][1] += 180
+    parts = {child["name"]: child for child in settings_panel["children"]}
+    for name, y in (("SettingsContent", 500), ("VolumeSliders", -40)):
+        if name in parts:
+            parts[name]["components"][0]["anchoredPosition"] = [0, y]
+    parts["BackButton"]["components"][0]["anchoredPosition"] = [0, -610]
+    settings_panel["children"].insert(settings_panel["children"].index(parts["BackButton"]), language_row((0, -355)))
     complete = by_name["LevelCompleteScreen"]
     for child in complete["children"]:
         if child["name"] == "Stars":
@@ -491,15 +704,20 @@ def game_canvas():
     canvas = {"type": "Canvas", "renderMode": 1, "sortingOrder": 0, "planeDistance": 30}
     scaler = {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}
     debug_panel = {"type": "DebugPanel"}
-    audio = {"type": "AudioSource", "playOnAwake": False}
+    audio = {"type": "AudioSource", "playOnAwake": False, "outputAudioMixerGroup": {"asset": "GameMixer", "sub": "UI"}}
     ui = {"type": "GameUI", "canvas": ref(canvas), "canvasScaler": ref(scaler), "debugPanel": ref(debug_panel),
           "audioSource": ref(audio), "coinSprite": {"asset": "UiSprite_Gem"},
           "clickSoundClip": {"asset": "Sfx_UiClick"},
           "buttonSound": {"openMenuButton": {"asset": "Sfx_UiOpen"}, "closeMenuButton": {"asset": "Sfx_UiClose"},
                           "pressToStartButton": {"asset": "Sfx_UiPressToStart"},
                           "claimButton": {"asset": "Sfx_UiClaim"}}}
+    menu = main_menu()
+    menu_component = menu["components"][2]
+    add_skins_button(menu, menu_component)
+    skins = skins_screen(menu_component)
+    menu_component["skinsScreen"] = ref(skins["components"][1])
     screens = obj("Screens", fill_rect(), children=[
-        main_menu(), in_game(),
+        menu, skins, in_game(),
         run_end("GameOverScreen", 2, "GameOverScreen", "LEVEL FAILED", RED, "TRY AGAIN", ORANGE, False),
         run_end("LevelCompleteScreen", 3, "LevelCompleteScreen", "LEVEL COMPLETE!", ORANGE, "CONTINUE", GREEN, True),
         settings(), pause()])
@@ -537,6 +755,7 @@ def main():
     write("GameCanvas.json", game_canvas())
     Ids.next_id = 1
     write("ScreenFadeCanvas.json", fade_canvas())
+    write("MenuFadeAnimator.json", menu_fade_animator())
     Ids.next_id = 1
     write("ConsentCanvas.json", consent_canvas())
     return 0

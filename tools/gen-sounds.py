@@ -1,9 +1,10 @@
-#!/usr/bin/env python3
-"""Synthesises the game's sound set as WAV files (16-bit PCM, 44.1 kHz).
+#!/usr/bin/python3
+"""Synthesises the game's sound set: effects as WAV files (16-bit PCM, 44.1 kHz), music as Ogg Vorbis.
 
-Only the Python standard library is used (wave, math, random, struct), and the output is the same on
-every run, so the files can be regenerated and compared. Effects are mono (3D sounds must be mono);
-music loops are stereo.
+Effects use only the Python standard library (wave, math, random, struct) and come out the same on every
+run, so they can be regenerated and compared. Effects are mono (3D sounds must be mono). The music loops
+(gen_music.py, stereo) need Debian's python3-numpy and are encoded with oggenc (vorbis-tools); the
+encoder's output may differ between its versions.
 
     tools/gen-sounds.py [--out content/sounds] [--only NAME ...] [--list]
 """
@@ -161,29 +162,6 @@ def engine_loop(base, seconds, wobble, seed):
     return normalise(lowpass_loop(hum, 2500), 0.45)
 
 
-def music_loop(chords, bpm, seed):
-    """A short stereo loop: a pad on chords and a plucked arpeggio, panned apart."""
-    beat = 60 / bpm
-    left, right = [], []
-    rng = random.Random(seed)
-    for chord in chords:
-        bar = int(4 * beat * RATE)
-        pad = [0.0] * bar
-        for f in chord:
-            for i, v in enumerate(tone(f / 2, 4 * beat, "triangle")):
-                pad[i] += 0.18 * v * min(1.0, i / (0.1 * RATE)) * min(1.0, (bar - i) / (0.1 * RATE))
-        arp = [0.0] * bar
-        for step in range(8):
-            f = chord[(step + rng.randrange(2)) % len(chord)] * 2
-            start = int(step * beat / 2 * RATE)
-            for i, v in enumerate(exp_decay(attack(tone(f, beat / 2, "square")), 0.08)):
-                if start + i < bar:
-                    arp[start + i] += 0.12 * v
-        left.extend(pad[i] + 0.4 * arp[i] for i in range(bar))
-        right.extend(0.8 * pad[i] + 1.0 * arp[i] for i in range(bar))
-    return [lowpass_loop(left, 4000), lowpass_loop(right, 4000)]
-
-
 def sparkle(seconds, seed, count, low=88, high=100, level=0.5):
     """Many tiny high bell notes scattered over `seconds`: glitter, coins raining down."""
     rng = random.Random(seed)
@@ -292,10 +270,11 @@ SOUNDS = {
     "ui_click": lambda: normalise(exp_decay(attack(tone(1500, 0.05, "sine", 900), 0.001), 0.012), 0.45),
     "menu_settings_open": lambda: chime(C(67, 74), 0.05, 0.2, "sine"),
     "menu_back": lambda: chime(C(74, 67), 0.05, 0.2, "sine"),
-    # music (stereo loops)
-    "music_menu": lambda: music_loop([C(57, 60, 64), C(53, 57, 60), C(55, 59, 62), C(52, 55, 59)], 90, 91),
-    "music_gameplay": lambda: music_loop([C(60, 64, 67), C(55, 59, 62), C(57, 60, 64), C(53, 57, 60)], 124, 92),
 }
+
+# Music: stereo loops written as Ogg Vorbis.
+MUSIC = ["music_menu", "music_gameplay_01", "music_gameplay_02"]
+OGG_QUALITY = "3"
 
 
 def write_wav(path, channels):
@@ -312,6 +291,27 @@ def write_wav(path, channels):
         w.writeframes(bytes(data))
 
 
+def write_ogg(path, channels):
+    import subprocess
+    import tempfile
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "music.wav")
+        write_wav_fast(wav, channels)
+        subprocess.run(["oggenc", "--quiet", "-q", OGG_QUALITY, "-o", path, wav], check=True)
+
+
+def write_wav_fast(path, channels):
+    import numpy as np
+    data = np.empty(len(channels[0]) * len(channels), dtype="<i2")
+    for k, ch in enumerate(channels):
+        data[k::len(channels)] = np.round(np.clip(np.asarray(ch), -1.0, 1.0) * 32767)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(len(channels))
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(data.tobytes())
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "content", "sounds"))
@@ -319,15 +319,22 @@ def main(argv):
     parser.add_argument("--list", action="store_true", help="print the names and stop")
     args = parser.parse_args(argv)
     if args.list:
-        print("\n".join(SOUNDS))
+        print("\n".join(list(SOUNDS) + MUSIC))
         return 0
-    names = args.only or list(SOUNDS)
-    unknown = [n for n in names if n not in SOUNDS]
+    names = args.only or list(SOUNDS) + MUSIC
+    unknown = [n for n in names if n not in SOUNDS and n not in MUSIC]
     if unknown:
         print("unknown sounds: " + ", ".join(unknown), file=sys.stderr)
         return 2
     os.makedirs(args.out, exist_ok=True)
     for name in names:
+        if name in MUSIC:
+            sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+            import gen_music
+            channels = gen_music.TRACKS[name]()
+            write_ogg(os.path.join(args.out, name + ".ogg"), channels)
+            print(f"{name}.ogg  {len(channels[0]) / RATE:.2f} s  {len(channels)} ch")
+            continue
         result = SOUNDS[name]()
         channels = result if isinstance(result[0], list) else [fade_edges(result)]
         write_wav(os.path.join(args.out, name + ".wav"), channels)

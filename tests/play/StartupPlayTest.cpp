@@ -1,5 +1,6 @@
 // Headless play-through of the real content: process start through the loading scene to the main menu, one
 // run that fails, and the restart into a fresh game scene.
+#include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -15,19 +16,8 @@
 
 namespace {
 
-class StartupPlayTest : public engine::test::EngineFixture {
+class StartupPlayTest : public PackagedGameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-    }
-    void TearDown() override {
-        boot.reset();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
-    }
 
     static bool InMainMenuWithTheFadeUp(const engine::Ref<GameManager>& notThis = {}) {
         GameManager* gm = GameManager::instance.Get();
@@ -49,7 +39,6 @@ protected:
         return text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
     }
 
-    std::unique_ptr<GameBoot> boot;
 };
 
 TEST_F(StartupPlayTest, LaunchToMainMenuThenARunAndARestart) {

@@ -1,6 +1,7 @@
 // Headless play-throughs of the finishers and obstacles on the real content: a run ending on a reward block banks
 // the run's gems plus the block's reward, a run lighting the last jackpot part pays the jackpot and resets it,
 // and with deadly obstacles configured the first obstacle ends the run.
+#include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Instantiate.h"
@@ -28,19 +29,8 @@
 
 namespace {
 
-class TrackPlayTest : public engine::test::EngineFixture {
+class TrackPlayTest : public PackagedGameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-    }
-    void TearDown() override {
-        boot.reset();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
-    }
 
     static bool InMainMenu(const engine::Ref<GameManager>& notThis = {}) {
         const GameManager* gm = GameManager::instance.Get();
@@ -94,7 +84,6 @@ protected:
         return true;
     }
 
-    std::unique_ptr<GameBoot> boot;
 };
 
 TEST_F(TrackPlayTest, ARunEndingOnARewardBlockBanksTheRunsGemsPlusTheReward) {

@@ -1,6 +1,7 @@
 // Headless play-through of the first tutorial level on the real content, driven by a recorded input script: the
 // runner must reach the level's last pattern, and a replay of the same script must follow the same path
 // distance at every fixed step.
+#include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/FileIo.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameBoot.h"
+#include "game/bot/RunHasher.h"
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Player.h"
 
@@ -28,7 +30,7 @@ const std::filesystem::path SCRIPT = std::filesystem::path(SKYSTILT_SOURCE_DIR) 
 constexpr int MAX_RUN_STEPS = 60 * 50;  // a minute of fixed steps
 const engine::Vector2 FINGER{0.5f, 0.35f};
 
-class TutorialPlayTest : public engine::test::EngineFixture {
+class TutorialPlayTest : public PackagedGameFixture {
 protected:
     struct Outcome {
         std::vector<float> distances;  // path distance after every fixed step of the run
@@ -37,19 +39,9 @@ protected:
         int patternIndex = 0;
         int patternCount = 0;
         std::vector<engine::Json> events;  // the presses a recording run made
+        std::vector<std::string> hashes;   // the runner's fingerprint every simulated second
     };
 
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-    }
-    void TearDown() override {
-        boot.reset();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
-    }
 
     /// Boots the game to the main menu of the first level.
     bool BootToMainMenu() {
@@ -107,8 +99,11 @@ protected:
         }
         gm->StartGame();
         bool down = false;
+        RunHasher hasher;
         for (int i = 0; i < MAX_RUN_STEPS; ++i) {
             RunFixedSteps(1);
+            hasher.Step();
+            out.hashes = hasher.Samples();
             Player* player = Player::instance.Get();
             const LevelManager* level = LevelManager::instance.Get();
             if (player == nullptr || level == nullptr) break;
@@ -152,7 +147,6 @@ protected:
         return events;
     }
 
-    std::unique_ptr<GameBoot> boot;
     engine::ScriptedInputBackend* script = nullptr;
 };
 
@@ -176,6 +170,23 @@ TEST_F(TutorialPlayTest, TheRecordedRunReachesTheLastPatternAndReplaysStepForSte
     ASSERT_EQ(second.distances.size(), first.distances.size());
     for (std::size_t i = 0; i < first.distances.size(); ++i)
         ASSERT_EQ(second.distances[i], first.distances[i]) << "fixed step " << i;
+}
+
+// The fingerprint of the recorded tutorial run at the last full second, for this build of the code and content.
+// A change here means the runner moves differently for the same input: if that is intended (the physics, the
+// tutorial level or its script changed on purpose), put the value the failing test prints here.
+constexpr const char* GOLDEN_RUN_HASH = "80d657a43dde87c1";
+
+TEST_F(TutorialPlayTest, TheRecordedRunKeepsItsGoldenFingerprint) {
+    if (!TutorialInCatalogue()) GTEST_SKIP() << "the tutorial level is not in the content yet";
+    const std::vector<engine::Json> events = LoadScript();
+    ASSERT_FALSE(events.empty()) << "no recorded script at " << SCRIPT;
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    const Outcome run = PlayRun(&events);
+    ASSERT_FALSE(run.hashes.empty());
+    EXPECT_EQ(run.hashes.back(), GOLDEN_RUN_HASH)
+        << "the runner's motion changed after " << run.hashes.size() << " s of the recorded tutorial run; if that is "
+        << "intended, set GOLDEN_RUN_HASH in " << __FILE__ << " to \"" << run.hashes.back() << "\"";
 }
 
 /// Re-records the script with the bot: run with --gtest_also_run_disabled_tests after the tutorial changes.

@@ -2,27 +2,13 @@
 // synthesized mouse clicks (main menu, settings, a run with pause, game over, continue, a completed level and the
 // next level), writing a screenshot of every screen to the temporary folder and checking where the screens'
 // buttons are by what the clicks do. Skips when no window or GL context can be had.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
-#include "TestSupport.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
+#include "GameWindowFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/render/RenderModule.h"
-#include "engine/render/RenderSettings.h"
-#include "engine/render/Screen.h"
-#include "engine/render/Shader.h"
-#include "engine/render/Window.h"
-#include "game/flow/FlowTestSupport.h"
-#include "game/flow/GameBoot.h"
 #include "game/pawn/Player.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameUI.h"
@@ -38,74 +24,10 @@
 
 namespace {
 
-class GameScreensWindowTest : public engine::test::EngineFixture {
+class GameScreensWindowTest : public GameWindowFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-        window = std::make_unique<engine::Window>();
-        engine::Window::Settings s;
-        s.title = "Skystilt screens test";
-        if (!window->Open(s)) GTEST_SKIP() << "no display for a GL window";
-        GameBoot::Options options;
-        options.headless = false;
-        boot = std::make_unique<GameBoot>(GetEngine(), options);
-        ASSERT_TRUE(boot->Start());
-        if (!boot->HasGl()) GTEST_SKIP() << "no OpenGL 3.3 core context";
-    }
-    void TearDown() override {
-        boot.reset();
-        window.reset();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        engine::RenderSettings::Reset();
-        engine::Shader::ClearGlobals();
-        engine::Application::ResetQuit();
-        engine::Input::Reset();
-        EngineFixture::TearDown();
-    }
+    GameScreensWindowTest() : GameWindowFixture("skystilt_screen_") {}
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            GetEngine().RunFrames(1);
-            window->SwapBuffers();
-        }
-    }
-    bool Until(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
-    }
-    /// A left click at a point of the 1080 x 1920 reference layout, measured from the top-left corner.
-    void Click(float refX, float refYFromTop) {
-        const float scale = static_cast<float>(engine::Screen::width) / 1080.0f;
-        SDL_Event e{};
-        e.button.windowID = SDL_GetWindowID(window->Handle());
-        e.button.which = 0;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = static_cast<int>(refX * scale);
-        e.button.y = static_cast<int>(refYFromTop * scale);
-        e.button.clicks = 1;
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.state = SDL_PRESSED;
-        SDL_PushEvent(&e);
-        Frames(2);
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.state = SDL_RELEASED;
-        SDL_PushEvent(&e);
-        Frames(2);
-    }
-    std::filesystem::path Shot(const std::string& name, int width = 540, int height = 960) {
-        const auto file = std::filesystem::temp_directory_path() / ("skystilt_screen_" + name + ".png");
-        std::filesystem::remove(file);
-        boot->Render()->RequestScreenshot(file, width, height);
-        Frames(2);
-        EXPECT_TRUE(std::filesystem::exists(file)) << name;
-        return file;
-    }
     static GameScreenType Current() {
         const GameUI* ui = GameUI::instance.Get();
         const GameScreen* s = ui ? ui->CurrentGameScreen() : nullptr;
@@ -118,9 +40,6 @@ protected:
         return fade && !fade->IsFading() && s && s->type == type && !s->IsToggling();
     }
     static GameManager* Gm() { return GameManager::instance.Get(); }
-
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<GameBoot> boot;
 };
 
 TEST_F(GameScreensWindowTest, PlaysThroughEveryScreenWithMouseClicks) {
@@ -132,10 +51,10 @@ TEST_F(GameScreensWindowTest, PlaysThroughEveryScreenWithMouseClicks) {
     ASSERT_TRUE(Until([] { return Settled(GameScreenType::Settings); }, 2.0f));
     Shot("settings");
     const bool soundBefore = Save::settingsData.soundEnabled;
-    Click(540, 960 - 40 - 380 + 75);  // the sound row
+    Click(540, 960 - 40 - 410 + 75);  // the sound row
     EXPECT_NE(Save::settingsData.soundEnabled, soundBefore);
     Shot("settings_sound_toggled");
-    Click(540, 960 - 40 + 470);  // back
+    Click(540, 960 - 40 + 520);  // back
     ASSERT_TRUE(Until([] { return Settled(GameScreenType::MainMenu); }, 2.0f));
 
     Click(540, 1920 - 560);  // play

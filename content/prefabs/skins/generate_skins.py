@@ -100,16 +100,82 @@ def write(name, doc):
     with open(os.path.join(OUT, name + ".json"), "w") as f:
         json.dump(doc, f, indent=1)
 
-write("RunnerSkin_Default", runner_skin("RunnerSkin_Default", [0.15, 0.45, 0.9, 1], [0.12, 0.14, 0.3, 1], [1.0, 0.8, 0.62, 1],
-      [("Cap", "Cylinder", [0, 0.3, 0], [0.36, 0.04, 0.36], [0.95, 0.3, 0.15, 1]),
-       ("CapPeak", "Cube", [0, 0.29, 0.18], [0.22, 0.03, 0.14], [0.95, 0.3, 0.15, 1])]))
-write("RunnerSkin_Ember", runner_skin("RunnerSkin_Ember", [0.9, 0.25, 0.2, 1], [0.25, 0.1, 0.1, 1], [0.55, 0.38, 0.27, 1],
-      [("Hair", "Sphere", [0, 0.22, -0.03], [0.37, 0.24, 0.37], [0.1, 0.07, 0.05, 1]),
-       ("Band", "Cylinder", [0, 0.2, 0], [0.35, 0.03, 0.35], [1.0, 0.85, 0.2, 1])]))
-for key in ["PoleSkin_Default", "PoleSkin_Gold"]:
-    doc = pole_skin(key + "_Template", None)
-    set_layer(doc, 11)
-    write(key + "_Template", doc)
+
+# ---- The skin set: every runner and pole skin of the skins screen, with its card colours and unlock level ----
+DATA = os.path.join(OUT, "..", "..", "data", "skins")
+
+def write_data(name, doc):
+    with open(os.path.join(DATA, name + ".json"), "w") as f:
+        json.dump(doc, f, indent=1)
+
+def skin_info(name, unlock, colors):
+    return {"displayName": name, "unlockLevel": unlock, "previewColors": colors}
+
+# key, shown name, levels to unlock, body, limbs, skin, head accessories (name, mesh, pos, scale, colour)
+RUNNER_SKINS = [
+    ("Default", "Sky Runner", 0, [0.15, 0.45, 0.9, 1], [0.12, 0.14, 0.3, 1], [1.0, 0.8, 0.62, 1],
+     [("Cap", "Cylinder", [0, 0.3, 0], [0.36, 0.04, 0.36], [0.95, 0.3, 0.15, 1]),
+      ("CapPeak", "Cube", [0, 0.29, 0.18], [0.22, 0.03, 0.14], [0.95, 0.3, 0.15, 1])]),
+    ("Ember", "Ember", 1, [0.9, 0.25, 0.2, 1], [0.25, 0.1, 0.1, 1], [0.55, 0.38, 0.27, 1],
+     [("Hair", "Sphere", [0, 0.22, -0.03], [0.37, 0.24, 0.37], [0.1, 0.07, 0.05, 1]),
+      ("Band", "Cylinder", [0, 0.2, 0], [0.35, 0.03, 0.35], [1.0, 0.85, 0.2, 1])]),
+    ("Forest", "Forester", 2, [0.2, 0.6, 0.25, 1], [0.4, 0.27, 0.14, 1], [0.93, 0.74, 0.55, 1],
+     [("Beanie", "Sphere", [0, 0.24, 0], [0.36, 0.22, 0.36], [0.95, 0.55, 0.1, 1]),
+      ("PomPom", "Sphere", [0, 0.37, 0], [0.12, 0.12, 0.12], [1.0, 0.95, 0.85, 1])]),
+    ("Frost", "Frostbite", 4, [0.85, 0.93, 1.0, 1], [0.3, 0.55, 0.85, 1], [0.98, 0.86, 0.78, 1],
+     [("Hood", "Sphere", [0, 0.18, -0.04], [0.4, 0.38, 0.38], [0.6, 0.85, 1.0, 1]),
+      ("Goggles", "Cube", [0, 0.17, 0.16], [0.3, 0.08, 0.05], [0.15, 0.2, 0.35, 1])]),
+    ("Royal", "Royal", 6, [0.5, 0.2, 0.7, 1], [0.95, 0.78, 0.2, 1], [1.0, 0.82, 0.66, 1],
+     [("Crown", "Cylinder", [0, 0.33, 0], [0.26, 0.08, 0.26], [1.0, 0.82, 0.15, 1]),
+      ("CrownGem", "Sphere", [0, 0.34, 0.13], [0.07, 0.07, 0.04], [0.9, 0.1, 0.2, 1])]),
+    ("Robot", "Robo", 9, [0.62, 0.66, 0.7, 1], [0.25, 0.27, 0.3, 1], [0.78, 0.8, 0.84, 1],
+     [("Antenna", "Cylinder", [0, 0.38, 0], [0.03, 0.1, 0.03], [0.3, 0.3, 0.32, 1]),
+      ("AntennaTip", "Sphere", [0, 0.5, 0], [0.08, 0.08, 0.08], [0.2, 1.0, 0.4, 1]),
+      ("Visor", "Cube", [0, 0.17, 0.16], [0.28, 0.09, 0.04], [0.2, 1.0, 0.4, 1])]),
+]
+
+# key, shown name, levels to unlock, pole colour, emission, fallen colour, band colour, mesh, band height scale
+POLE_SKINS = [
+    ("Default", "Classic", 0, [0.95, 0.85, 0.3, 1], [0, 0, 0, 1], [0.7, 0.62, 0.3, 1], None, "Cylinder", 0.012),
+    ("Gold", "Gold Rush", 1, [1.0, 0.6, 0.1, 1], [0, 0, 0, 1], [0.8, 0.45, 0.12, 1], None, "Cylinder", 0.012),
+    ("Frost", "Icicle", 3, [0.7, 0.92, 1.0, 1], [0.1, 0.25, 0.35, 1], [0.5, 0.7, 0.8, 1], "#FFFFFF", "Cylinder", 0.03),
+    ("Candy", "Candy Cane", 5, [0.95, 0.15, 0.2, 1], [0.1, 0, 0, 1], [0.7, 0.2, 0.2, 1], "#FFFFFF", "Cylinder", 0.07),
+    ("Neon", "Neon", 7, [0.95, 0.2, 0.85, 1], [0.6, 0.05, 0.5, 1], [0.5, 0.2, 0.5, 1], "#22E8FF", "Cylinder", 0.02),
+    ("Bamboo", "Bamboo", 10, [0.45, 0.72, 0.25, 1], [0, 0, 0, 1], [0.4, 0.5, 0.25, 1], "#2E5A1C", "Cube", 0.03),
+]
+
+def hex_color(text):
+    return [round(int(text[i:i + 2], 16) / 255, 3) for i in (1, 3, 5)] + [1]
+
+def styled_pole_skin(key, band, mesh, band_height):
+    doc = pole_skin(key, None)
+    body, band_obj = doc["children"][0], doc["children"][1]
+    body["components"][0]["meshName"] = mesh
+    band_obj["components"][0]["meshName"] = mesh
+    band_obj["transform"]["scale"] = [0.095, band_height, 0.095]
+    if band:
+        band_obj["components"].append({"type": "TrackPaint", "color": band})
+    return doc
+
+def skin_set():
+    for key, name, unlock, body, limbs, skin, extra in RUNNER_SKINS:
+        write("RunnerSkin_" + key, runner_skin("RunnerSkin_" + key, body, limbs, skin, extra))
+        write_data("PlayerSkin_" + key, {"type": "PawnSkinData",
+                                         "skinPrefab": {"asset": "RunnerSkin_" + key, "component": "PawnSkin"},
+                                         "info": skin_info(name, unlock, [body, limbs, skin, extra[0][4]])})
+    for key, name, unlock, color, emission, fallen, band, mesh, band_height in POLE_SKINS:
+        doc = styled_pole_skin("PoleSkin_" + key + "_Template", band, mesh, band_height)
+        set_layer(doc, 11)
+        write("PoleSkin_" + key + "_Template", doc)
+        fallen_emission = [round(c * 0.5, 3) for c in emission[:3]] + [1]
+        write_data("PoleSkin_" + key, {
+            "type": "PoleSkinData",
+            "skinPrefab": {"asset": "PoleSkin_" + key + "_Template", "component": "PoleSkin"},
+            "normalMaterial": mat(color, emission=emission),
+            "detachedMaterial": mat(fallen, "Standard Fade", fallen_emission),
+            "info": skin_info(name, unlock, [color, hex_color(band) if band else [1, 1, 1, 0.85]])})
+
+skin_set()
 
 segment = {"name": "PoleSegment", "components": [
     {"type": "Rigidbody", "id": 1, "isKinematic": True, "useGravity": True, "mass": 0.3},

@@ -117,6 +117,7 @@ public:
     std::vector<std::shared_ptr<AssetLocator>> locators;
     std::shared_ptr<CatalogLocator> catalog;
     std::filesystem::path contentRoot;
+    std::unordered_set<std::string> reportedFailedReferences;
     bool initialized = false;
     std::unordered_map<std::string, Loader> loaders;
     std::unordered_map<std::string, std::shared_ptr<Entry>> entries;
@@ -594,7 +595,12 @@ AssetStore& AssetStore::Shared() {
 
 bool AssetStore::Initialize() { return Initialize(DataFolder::ContentPath()); }
 
+bool AssetStore::FirstReportOfFailedReference(const std::string& key) {
+    return impl->reportedFailedReferences.insert(key).second;
+}
+
 bool AssetStore::Initialize(const std::filesystem::path& contentRoot) {
+    impl->reportedFailedReferences.clear();
     auto catalog = std::make_shared<CatalogLocator>(contentRoot);
     if (impl->catalog) std::erase(impl->locators, std::static_pointer_cast<AssetLocator>(impl->catalog));
     impl->locators.insert(impl->locators.begin(), catalog);

@@ -83,6 +83,9 @@ public:
 
     /// Whether any locator knows the key (even with no location).
     bool KeyExists(const std::string& key) const;
+    /// True the first time this is asked for `key`: documents log a reference to an asset that failed to load
+    /// once, not once per copy of a prefab (the load failure itself is logged by the store).
+    bool FirstReportOfFailedReference(const std::string& key);
     /// The locations of the first locator that knows the key with at least one location.
     std::vector<AssetLocator::Location> Locate(const std::string& key) const;
     /// Every key of every locator (duplicates removed, first locator first).

@@ -600,7 +600,10 @@ Object* DocumentReader::ResolveAsset(const Json& value) {
     std::string problem;
     Object* o = options.store->LoadSync(k, problem);
     if (!o) {
-        Problem("asset " + Quoted(k) + " could not be loaded: " + problem);
+        if (options.store->FirstReportOfFailedReference(k))
+            Problem("asset " + Quoted(k) + " could not be loaded: " + problem + " (later references not reported)");
+        else
+            ++problems;
         return nullptr;
     }
     if (const Json* sub = Member(value, "sub")) {

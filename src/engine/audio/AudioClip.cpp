@@ -52,6 +52,7 @@ bool AudioClip::Init(std::vector<int16_t> samples, int channelCount, int sampleR
     frames = static_cast<int>(samples.size() / static_cast<std::size_t>(channelCount));
     samples.resize(static_cast<std::size_t>(frames) * channelCount);
     pcm = std::move(samples);
+    encoded.reset();
     ++version;
     return true;
 }
@@ -77,8 +78,58 @@ std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path
     return LoadMemory(bytes.data(), bytes.size(), path.stem().string());
 }
 
+bool AudioClip::IsOgg(const uint8_t* bytes, std::size_t size) {
+    return bytes && size >= 4 && std::memcmp(bytes, "OggS", 4) == 0;
+}
+
+bool AudioClip::ProbeOgg(const uint8_t* bytes, std::size_t size, int& channelCount, int& sampleRate, int& frameCount,
+                         std::string& error) {
+    if (!IsOgg(bytes, size) || size > static_cast<std::size_t>(INT32_MAX)) {
+        error = "not an Ogg Vorbis stream";
+        return false;
+    }
+    int code = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(bytes, static_cast<int>(size), &code, nullptr);
+    if (!v) {
+        error = "not a valid Ogg Vorbis stream";
+        return false;
+    }
+    const stb_vorbis_info info = stb_vorbis_get_info(v);
+    const unsigned int length = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_close(v);
+    if (info.channels < 1 || info.channels > 2) {
+        error = "unsupported channel count " + std::to_string(info.channels) + " (mono or stereo only)";
+        return false;
+    }
+    if (length == 0 || length > static_cast<unsigned int>(INT32_MAX) || info.sample_rate == 0) {
+        error = "the stream's length cannot be read";
+        return false;
+    }
+    channelCount = info.channels;
+    sampleRate = static_cast<int>(info.sample_rate);
+    frameCount = static_cast<int>(length);
+    return true;
+}
+
+std::unique_ptr<AudioClip> AudioClip::Streamed(std::shared_ptr<const std::vector<uint8_t>> data,
+                                               const std::string& name) {
+    int channelCount = 0, sampleRate = 0, frameCount = 0;
+    std::string error;
+    if (!data || !ProbeOgg(data->data(), data->size(), channelCount, sampleRate, frameCount, error)) {
+        Log::Error("Sound {0} could not be streamed: {1}", name, data ? error : "no data");
+        return nullptr;
+    }
+    auto clip = std::make_unique<AudioClip>();
+    clip->channels = channelCount;
+    clip->frequency = sampleRate;
+    clip->frames = frameCount;
+    clip->encoded = std::move(data);
+    clip->SetName(name);
+    return clip;
+}
+
 bool AudioClip::Decode(const uint8_t* bytes, std::size_t size, WavFile::Data& out, std::string& error) {
-    if (bytes && size >= 4 && std::memcmp(bytes, "OggS", 4) == 0) return DecodeOgg(bytes, size, out, error);
+    if (IsOgg(bytes, size)) return DecodeOgg(bytes, size, out, error);
     if (bytes && size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0) return WavFile::Decode(bytes, size, out, error);
     error = "neither WAV nor Ogg Vorbis";
     return false;

@@ -1,7 +1,8 @@
 #pragma once
-// Decoded sound: 16-bit PCM, mono or stereo, at the clip's own sample rate. Loaded from WAV or
-// Ogg Vorbis, or made in code (Create + SetData). Sources that play in 3D use the mono downmix,
-// because OpenAL pans and attenuates mono buffers only.
+// Sound: 16-bit PCM, mono or stereo, at the clip's own sample rate. Loaded from WAV or Ogg Vorbis,
+// or made in code (Create + SetData). Sources that play in 3D use the mono downmix, because OpenAL
+// pans and attenuates mono buffers only. A streamed clip (long Ogg Vorbis files, such as music)
+// keeps only its encoded data; each voice decodes it as it plays, and Pcm() is empty.
 #include "engine/audio/WavFile.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
@@ -33,6 +34,20 @@ public:
     /// A silent clip of `lengthSamples` frames to fill with SetData; nullptr when the format is impossible.
     static std::unique_ptr<AudioClip> Create(const std::string& name, int lengthSamples, int channels, int frequency);
 
+    /// A clip that streams the Ogg Vorbis data `encoded`; nullptr with an error line naming `name` when the data
+    /// is not a readable mono or stereo Ogg Vorbis stream. Reads only the headers and the last page.
+    static std::unique_ptr<AudioClip> Streamed(std::shared_ptr<const std::vector<uint8_t>> encoded,
+                                               const std::string& name);
+    /// Reads the format and length of Ogg Vorbis data without decoding it (safe off the main thread).
+    static bool ProbeOgg(const uint8_t* bytes, std::size_t size, int& channels, int& frequency, int& frames,
+                         std::string& error);
+    /// Whether the data is an Ogg Vorbis stream.
+    static bool IsOgg(const uint8_t* bytes, std::size_t size);
+
+    bool IsStreamed() const { return encoded != nullptr; }
+    /// The encoded data of a streamed clip (nullptr otherwise).
+    std::shared_ptr<const std::vector<uint8_t>> Encoded() const { return encoded; }
+
     /// Writes interleaved float samples in [-1, 1] from frame `offsetSamples`; false when it does not fit.
     bool SetData(const float* data, std::size_t count, int offsetSamples = 0);
     /// Reads interleaved float samples from frame `offsetSamples`; false when out of range.
@@ -55,11 +70,14 @@ public:
     static void Reflect(Reflector<AudioClip>&) {}
 
     static constexpr std::size_t MAX_FILE_BYTES = 64u * 1024u * 1024u;
+    /// Ogg Vorbis assets at least this long stream instead of being decoded at load.
+    static constexpr float STREAM_MIN_SECONDS = 8.0f;
 
 private:
     bool Init(std::vector<int16_t> samples, int channelCount, int sampleRate);
 
     std::vector<int16_t> pcm;
+    std::shared_ptr<const std::vector<uint8_t>> encoded;
     mutable std::vector<int16_t> mono;
     mutable uint64_t monoVersion = 0;
     int channels = 0;

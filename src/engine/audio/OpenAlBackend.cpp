@@ -150,6 +150,7 @@ OpenAlBackend::~OpenAlBackend() {
         alSourcei(v.source, AL_BUFFER, 0);
         alDeleteSources(1, &v.source);
         if (v.filter) api->deleteFilters(1, &v.filter);
+        if (v.stream && v.stream->buffers[0]) alDeleteBuffers(STREAM_BUFFERS, v.stream->buffers.data());
     }
     for (auto& [key, b] : buffers) {
         if (b.native) alDeleteBuffers(1, &b.native);
@@ -198,6 +199,12 @@ unsigned int OpenAlBackend::BufferFor(const AudioClip& clip, bool mono) {
 }
 
 void OpenAlBackend::FreeBuffers(uint64_t key) {
+    for (Voice& v : voices) {
+        if (v.used && v.clipKey == key && v.stream) {
+            EndStream(v);
+            v.used = false;
+        }
+    }
     auto it = buffers.find(key);
     if (it == buffers.end()) return;
     for (Voice& v : voices) {
@@ -215,8 +222,9 @@ void OpenAlBackend::FreeBuffers(uint64_t key) {
 AudioBackend::VoiceId OpenAlBackend::Play(const AudioClip& clip, bool mono, double offsetSeconds,
                                           const VoiceParams& params) {
     if (clip.Samples() == 0) return 0;
-    ALuint buffer = BufferFor(clip, mono);
-    if (!buffer) return 0;
+    const bool streamed = clip.IsStreamed();
+    ALuint buffer = streamed ? 0 : BufferFor(clip, mono);
+    if (!streamed && !buffer) return 0;
     std::size_t slot = 0;
     while (slot < voices.size() && voices[slot].used) ++slot;
     if (slot == voices.size()) {
@@ -232,7 +240,7 @@ AudioBackend::VoiceId OpenAlBackend::Play(const AudioClip& clip, bool mono, doub
             api->genFilters(1, &fresh.filter);
             api->filteri(fresh.filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
         }
-        voices.push_back(fresh);
+        voices.push_back(std::move(fresh));
     }
     Voice& v = voices[slot];
     v.used = true;
@@ -243,9 +251,19 @@ AudioBackend::VoiceId OpenAlBackend::Play(const AudioClip& clip, bool mono, doub
     v.clipKey = ClipKey(clip);
     v.length = clip.Length();
     alSourceStop(v.source);
-    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
-    Apply(v, params, true);
-    alSourcef(v.source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(offsetSeconds, 0.0, v.length)));
+    if (streamed) {
+        alSourcei(v.source, AL_BUFFER, 0);
+        if (!StartStream(v, clip, mono, params.loop, offsetSeconds)) {
+            v.used = false;
+            return 0;
+        }
+        Apply(v, params, true);
+    } else {
+        if (v.stream) EndStream(v);
+        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
+        Apply(v, params, true);
+        alSourcef(v.source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(offsetSeconds, 0.0, v.length)));
+    }
     alSourcePlay(v.source);
     if (params.pitch <= 0.0f) {
         alSourcePause(v.source);
@@ -257,7 +275,13 @@ AudioBackend::VoiceId OpenAlBackend::Play(const AudioClip& clip, bool mono, doub
 void OpenAlBackend::Apply(Voice& v, const VoiceParams& p, bool force) {
     const VoiceParams& s = v.sent;
     if (force || p.gain != s.gain) alSourcef(v.source, AL_GAIN, std::max(0.0f, p.gain));
-    if (force || p.loop != s.loop) alSourcei(v.source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (v.stream) {
+        // A looping queue would replay its few buffers; the decoder loops the stream instead.
+        v.stream->loop = p.loop;
+        if (force) alSourcei(v.source, AL_LOOPING, AL_FALSE);
+    } else if (force || p.loop != s.loop) {
+        alSourcei(v.source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    }
     if (force || p.pitch != s.pitch) {
         if (p.pitch > 0.0f) alSourcef(v.source, AL_PITCH, p.pitch);
         if (!force) {
@@ -295,7 +319,89 @@ void OpenAlBackend::Stop(VoiceId id) {
     if (!v) return;
     alSourceStop(v->source);
     alSourcei(v->source, AL_BUFFER, 0);
+    if (v->stream) EndStream(*v);
     v->used = false;
+}
+
+bool OpenAlBackend::StartStream(Voice& v, const AudioClip& clip, bool mono, bool loop, double offsetSeconds) {
+    if (!v.stream) v.stream = std::make_unique<Stream>();
+    Stream& st = *v.stream;
+    st.decoder = std::make_unique<AudioStreamDecoder>(clip);
+    if (!st.decoder->Valid()) {
+        st.decoder.reset();
+        return false;
+    }
+    if (!st.buffers[0]) {
+        alGetError();
+        alGenBuffers(STREAM_BUFFERS, st.buffers.data());
+        if (alGetError() != AL_NO_ERROR) {
+            st.buffers.fill(0);
+            st.decoder.reset();
+            return false;
+        }
+    }
+    st.mono = mono || clip.Channels() == 1;
+    st.loop = loop;
+    st.ended = false;
+    st.queued = 0;
+    st.length = clip.Samples();
+    st.frequency = clip.Frequency();
+    st.headFrame = static_cast<int64_t>(std::clamp(offsetSeconds, 0.0, v.length) * st.frequency);
+    if (st.headFrame > 0) st.decoder->Seek(st.headFrame);
+    for (int slot = 0; slot < STREAM_BUFFERS; ++slot)
+        if (!QueueStreamBuffer(v, slot)) break;
+    return st.queued > 0;
+}
+
+bool OpenAlBackend::QueueStreamBuffer(Voice& v, int slot) {
+    Stream& st = *v.stream;
+    if (st.ended || !st.decoder) return false;
+    const int channels = st.decoder->Channels(st.mono);
+    streamScratch.resize(static_cast<std::size_t>(STREAM_BUFFER_FRAMES) * channels);
+    const int got = st.decoder->Read(streamScratch.data(), STREAM_BUFFER_FRAMES, st.mono, st.loop);
+    if (got < STREAM_BUFFER_FRAMES) st.ended = !st.loop || got == 0;
+    if (got <= 0) return false;
+    ALuint buffer = st.buffers[static_cast<std::size_t>(slot)];
+    alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, streamScratch.data(),
+                 static_cast<ALsizei>(static_cast<std::size_t>(got) * channels * sizeof(int16_t)), st.frequency);
+    alSourceQueueBuffers(v.source, 1, &buffer);
+    st.frames[static_cast<std::size_t>(slot)] = got;
+    ++st.queued;
+    return true;
+}
+
+void OpenAlBackend::ServiceStreams() {
+    for (Voice& v : voices) {
+        if (!v.used || !v.stream || !v.stream->decoder) continue;
+        Stream& st = *v.stream;
+        ALint processed = 0;
+        alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+        for (ALint i = 0; i < processed; ++i) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(v.source, 1, &buffer);
+            const auto slot = static_cast<std::size_t>(
+                std::find(st.buffers.begin(), st.buffers.end(), buffer) - st.buffers.begin());
+            if (slot >= st.buffers.size()) continue;
+            --st.queued;
+            st.headFrame += st.frames[slot];
+            if (st.length > 0 && st.headFrame >= st.length) st.headFrame %= st.length;
+            QueueStreamBuffer(v, static_cast<int>(slot));
+        }
+        // A frame longer than the queue lets the source run dry: it stops, and starts again on the new buffers.
+        if (st.queued > 0 && !v.userPaused && !v.heldByPitch) {
+            ALint state = AL_PLAYING;
+            alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+            if (state == AL_STOPPED) alSourcePlay(v.source);
+        }
+    }
+}
+
+void OpenAlBackend::EndStream(Voice& v) {
+    alSourceStop(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    v.stream->decoder.reset();
+    v.stream->queued = 0;
+    v.stream->ended = true;
 }
 
 void OpenAlBackend::SetPaused(VoiceId id, bool paused) {
@@ -324,19 +430,43 @@ AudioBackend::VoiceState OpenAlBackend::State(VoiceId id) const {
     alGetSourcei(v->source, AL_SOURCE_STATE, &state);
     if (state == AL_PLAYING) return VoiceState::Playing;
     if (state == AL_PAUSED) return VoiceState::Paused;
+    // A stream that ran dry is still playing until its data has ended.
+    if (v->stream && v->stream->decoder && !v->stream->ended) return VoiceState::Playing;
     return VoiceState::Stopped;
 }
 
 double OpenAlBackend::Offset(VoiceId id) const {
     const Voice* v = Find(id);
     if (!v) return 0.0;
+    if (v->stream && v->stream->decoder) {
+        const Stream& st = *v->stream;
+        ALint played = 0;
+        alGetSourcei(v->source, AL_SAMPLE_OFFSET, &played);
+        int64_t frame = st.headFrame + played;
+        if (st.length > 0) frame %= st.length;
+        return static_cast<double>(frame) / st.frequency;
+    }
     ALfloat seconds = 0.0f;
     alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
 void OpenAlBackend::Seek(VoiceId id, double seconds) {
-    if (Voice* v = Find(id))
+    Voice* v = Find(id);
+    if (v && v->stream && v->stream->decoder) {
+        Stream& st = *v->stream;
+        alSourceStop(v->source);
+        alSourcei(v->source, AL_BUFFER, 0);
+        st.queued = 0;
+        st.ended = false;
+        st.headFrame = static_cast<int64_t>(std::clamp(seconds, 0.0, v->length) * st.frequency);
+        st.decoder->Seek(st.headFrame);
+        for (int slot = 0; slot < STREAM_BUFFERS; ++slot)
+            if (!QueueStreamBuffer(*v, slot)) break;
+        if (!v->userPaused && !v->heldByPitch) alSourcePlay(v->source);
+        return;
+    }
+    if (v)
         alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(seconds, 0.0, v->length)));
 }
 
@@ -355,6 +485,7 @@ void OpenAlBackend::EndUpdates() {
 }
 
 void OpenAlBackend::Advance(double realSeconds) {
+    ServiceStreams();
     if (options.mode != Mode::Loopback || !renderOnAdvance || realSeconds <= 0.0) return;
     renderCarry += realSeconds * options.loopbackFrequency;
     const double whole = std::floor(renderCarry);
@@ -367,6 +498,7 @@ void OpenAlBackend::Render(std::size_t frames) {
     renderScratch.resize(RENDER_CHUNK * 2);
     while (frames > 0) {
         const std::size_t n = std::min(frames, RENDER_CHUNK);
+        ServiceStreams();
         api->renderSamples(Dev(device), renderScratch.data(), static_cast<ALCsizei>(n));
         if (recording) captured.Append(renderScratch.data(), n);
         frames -= n;

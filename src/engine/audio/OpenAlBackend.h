@@ -1,11 +1,14 @@
 #pragma once
 // OpenAL Soft output. Device mode plays on the system's sound device (its own mixing thread);
+// streamed clips play from a queue of small buffers that Advance (and loopback rendering) refills;
 // loopback mode renders on the main thread when Advance is called, optionally into a recording,
 // so tests hear exactly what a device would have played. Every source is listener-relative with
 // OpenAL's own distance model off: the module computes attenuation and panning direction.
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioRecording.h"
+#include "engine/audio/AudioStreamDecoder.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -68,6 +71,22 @@ public:
 
 private:
     struct Api;
+    /// Buffers queued per streaming voice, and frames in each.
+    static constexpr int STREAM_BUFFERS = 4;
+    static constexpr int STREAM_BUFFER_FRAMES = 8192;
+    struct Stream {
+        std::unique_ptr<AudioStreamDecoder> decoder;
+        std::array<unsigned int, STREAM_BUFFERS> buffers{};
+        std::array<int, STREAM_BUFFERS> frames{};
+        bool mono = false;
+        bool loop = false;
+        bool ended = false;
+        int queued = 0;
+        int64_t length = 0;
+        /// Clip frame at the start of the oldest queued buffer.
+        int64_t headFrame = 0;
+        int frequency = 1;
+    };
     struct Voice {
         unsigned int source = 0;
         unsigned int filter = 0;
@@ -78,6 +97,7 @@ private:
         uint64_t clipKey = 0;
         double length = 0.0;
         VoiceParams sent;
+        std::unique_ptr<Stream> stream;
     };
     struct Buffers {
         unsigned int native = 0;
@@ -92,6 +112,13 @@ private:
     unsigned int BufferFor(const AudioClip& clip, bool mono);
     void Apply(Voice& v, const VoiceParams& params, bool force);
     void FreeBuffers(uint64_t key);
+    bool StartStream(Voice& v, const AudioClip& clip, bool mono, bool loop, double offsetSeconds);
+    /// Decodes into buffer slot `slot` and queues it; false when the stream had nothing left.
+    bool QueueStreamBuffer(Voice& v, int slot);
+    /// Refills the buffers of every streaming voice that OpenAL has played.
+    void ServiceStreams();
+    void EndStream(Voice& v);
+    std::vector<int16_t> streamScratch;
 
     static inline bool openAlUsed = false;
 

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/ScratchList.h"
 
 #include <algorithm>
@@ -298,9 +299,9 @@ void Engine::DestroyNow(Object* o) {
 
 void Engine::DestroyComponentNow(Component* c) {
     if (!c->IsAlive() || c->destroying) return;
-    if (dynamic_cast<Transform*>(c)) {
-        Log::Error("Can't destroy Transform component of '{0}'; destroy the object instead",
-                   c->GetGameObject().GetName());
+    if (!SKYSTILT_ASSERT(dynamic_cast<Transform*>(c) == nullptr,
+                         "Can't destroy Transform component of '{0}'; destroy the object instead",
+                         c->GetGameObject().GetName())) {
         c->destroyQueued = false;
         return;
     }

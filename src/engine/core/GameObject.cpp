@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/ScratchList.h"
 
 #include "engine/core/Engine.h"
@@ -42,10 +43,7 @@ GameObject* GameObject::Create(const std::string& name, GameObject* parent, bool
     Scene* scene = parent ? parent->scene : nullptr;
     if (!scene) {
         Engine* e = Engine::Current();
-        if (!e) {
-            Log::Error("GameObject::Create without an engine");
-            return nullptr;
-        }
+        if (!SKYSTILT_ASSERT(e != nullptr, "GameObject::Create without an engine")) return nullptr;
         scene = e->Scenes().GetActiveScene();
         if (!scene) scene = &e->Scenes().CreateScene("Untitled");
     }

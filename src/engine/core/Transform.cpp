@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -162,10 +163,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Log::Error("Can't parent {0} under a destroyed object", go.GetName());
         return;
     }
-    if (newParent && newParent->IsChildOf(this)) {
-        Log::Error("Cannot parent {0} under its own descendant", go.GetName());
+    if (!SKYSTILT_ASSERT(!newParent || !newParent->IsChildOf(this), "Cannot parent {0} under its own descendant",
+                         go.GetName()))
         return;
-    }
     Vector3 worldPos = GetPosition();
     Quaternion worldRot = GetRotation();
     Vector3 worldScale = GetLossyScale();

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -283,10 +284,7 @@ void SequenceRunner::Clear() {
 
 SequenceHandle StartSequence(Component& owner, Sequence sequence) {
     Engine* e = Engine::Current();
-    if (!e) {
-        Log::Error("Sequence couldn't be started: there is no engine");
-        return {};
-    }
+    if (!SKYSTILT_ASSERT(e != nullptr, "Sequence couldn't be started: there is no engine")) return {};
     return e->Sequences().Start(owner, std::move(sequence));
 }
 

@@ -26,8 +26,10 @@ void Image::AddRect(UiDrawList& list, const DrawContext& ctx, Rect r, Vector4 uv
     list.AddQuad(corners, uvs, c, s ? s->texture.Get() : nullptr);
 }
 
-void Image::AddSliced(UiDrawList& list, const DrawContext& ctx, Rect r, const Color& c) const {
-    const Sprite& s = *sprite.Get();
+bool Image::SliceGrid(const Rect& r, float (&xs)[4], float (&ys)[4], float (&us)[4], float (&vs)[4]) const {
+    const Sprite* sp = sprite.Get();
+    if (!sp || (sp->border.x <= 0 && sp->border.y <= 0 && sp->border.z <= 0 && sp->border.w <= 0)) return false;
+    const Sprite& s = *sp;
     const Vector4 uv = s.UvRect();
     // Border in canvas units: texture pixels at 100 pixels per unit, shrunk to fit small rectangles.
     const float k = 100.0f / std::max(s.pixelsPerUnit, 1e-3f);
@@ -43,10 +45,22 @@ void Image::AddSliced(UiDrawList& list, const DrawContext& ctx, Rect r, const Co
         t *= f;
     }
     const float tw = std::max(s.rect.width, 1e-3f), th = std::max(s.rect.height, 1e-3f);
-    const float xs[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
-    const float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
-    const float us[4] = {uv.x, uv.x + (uv.z - uv.x) * s.border.x / tw, uv.z - (uv.z - uv.x) * s.border.z / tw, uv.z};
-    const float vs[4] = {uv.y, uv.y + (uv.w - uv.y) * s.border.y / th, uv.w - (uv.w - uv.y) * s.border.w / th, uv.w};
+    const float x[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
+    const float y[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
+    const float u[4] = {uv.x, uv.x + (uv.z - uv.x) * s.border.x / tw, uv.z - (uv.z - uv.x) * s.border.z / tw, uv.z};
+    const float v[4] = {uv.y, uv.y + (uv.w - uv.y) * s.border.y / th, uv.w - (uv.w - uv.y) * s.border.w / th, uv.w};
+    for (int i = 0; i < 4; ++i) {
+        xs[i] = x[i];
+        ys[i] = y[i];
+        us[i] = u[i];
+        vs[i] = v[i];
+    }
+    return true;
+}
+
+void Image::AddSliced(UiDrawList& list, const DrawContext& ctx, Rect r, const Color& c) const {
+    float xs[4], ys[4], us[4], vs[4];
+    if (!SliceGrid(r, xs, ys, us, vs)) return;
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             AddRect(list, ctx, Rect::MinMax({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}), {us[x], vs[y], us[x + 1], vs[y + 1]}, c);

@@ -25,6 +25,9 @@ public:
     bool preserveAspect = false;
 
     bool Populate(UiDrawList& list, const DrawContext& ctx) override;
+    /// The nine-slice grid of the sprite over `r`: the x and y edges of the cells and their texture
+    /// coordinates. False when there is no sprite with a border.
+    bool SliceGrid(const Rect& r, float (&xs)[4], float (&ys)[4], float (&us)[4], float (&vs)[4]) const;
 
     static void Reflect(Reflector<Image>& r);
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasWalker.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/MeshModifier.h"
 
 namespace engine {
 namespace {
@@ -33,7 +34,15 @@ void UiRenderer::BuildOverlay(UiDrawList& list, int, int) {
                 auto* g = dynamic_cast<Graphic*>(c.get());
                 if (!g || !g->IsAlive() || !g->IsEnabled()) continue;
                 Graphic::DrawContext ctx{n.toScreen, n.local, n.alpha};
-                if (g->Populate(list, ctx)) ++list.elementCount;
+                const auto firstVertex = static_cast<uint32_t>(list.vertices.size());
+                const auto firstIndex = static_cast<uint32_t>(list.indices.size());
+                if (!g->Populate(list, ctx)) continue;
+                ++list.elementCount;
+                for (const auto& m : n.object->Components()) {
+                    auto* modifier = dynamic_cast<MeshModifier*>(m.get());
+                    if (modifier && m->IsAlive() && m->IsEnabled())
+                        modifier->ModifyMesh(list, ctx, firstVertex, firstIndex);
+                }
             }
         });
     }

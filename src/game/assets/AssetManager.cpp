@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "game/camera/CameraShakeImpactData.h"
 #include "game/flow/GameEvent.h"
+#include "game/flow/Save.h"
 #include "game/levels/Environment.h"
 #include "game/pawn/PawnSkinData.h"
 #include "game/pawn/PoleSkinData.h"
@@ -21,6 +22,22 @@ template <class T>
 T* SkinAt(const std::vector<engine::Ref<T>>& skins, int index, const engine::Ref<T>& fallback) {
     if (index >= 0 && index < static_cast<int>(skins.size())) return skins[static_cast<std::size_t>(index)].Get();
     return fallback.Get();
+}
+
+template <class T>
+bool SkinUnlocked(const std::vector<engine::Ref<T>>& skins, int index, int remoteDefault) {
+    if (index < 0 || index >= static_cast<int>(skins.size()) || !skins[static_cast<std::size_t>(index)]) return false;
+    return index == remoteDefault || skins[static_cast<std::size_t>(index)]->info.IsUnlocked(Save::gameData.currentLevel);
+}
+
+template <class T>
+int ChosenSkinIndex(const std::vector<engine::Ref<T>>& skins, int chosen, int remoteDefault, const char* kind) {
+    if (chosen >= 0) {
+        if (SkinUnlocked(skins, chosen, remoteDefault)) return chosen;
+        engine::Log::Warning("The saved {0} skin {1} is missing or still locked; the default skin is worn", kind,
+                             chosen);
+    }
+    return remoteDefault;
 }
 
 }  // namespace
@@ -216,14 +233,34 @@ std::shared_ptr<engine::AsyncOperation> AssetManager::LoadSceneAsync(const engin
 
 // ---- Skins ----------------------------------------------------------------------------------------------------
 
+Environment* AssetManager::DefaultEnvironment() const { return defaultEnvironment.Get(); }
+
 PawnSkinData* AssetManager::GetCurrentPlayerSkin() const {
-    return SkinAt(allPlayerSkins, Tribbon::remoteConfig.defaultPlayerSkin, defaultPlayerSkin);
+    return SkinAt(allPlayerSkins, CurrentPlayerSkinIndex(), defaultPlayerSkin);
 }
 
 PawnSkinData* AssetManager::GetCurrentEnemySkin() const { return defaultEnemySkin.Get(); }
 
 PoleSkinData* AssetManager::GetCurrentPoleSkin() const {
-    return SkinAt(allPoleSkins, Tribbon::remoteConfig.defaultPoleSkin, defaultPoleSkin);
+    return SkinAt(allPoleSkins, CurrentPoleSkinIndex(), defaultPoleSkin);
+}
+
+bool AssetManager::IsPlayerSkinUnlocked(int index) const {
+    return SkinUnlocked(allPlayerSkins, index, Tribbon::remoteConfig.defaultPlayerSkin);
+}
+
+bool AssetManager::IsPoleSkinUnlocked(int index) const {
+    return SkinUnlocked(allPoleSkins, index, Tribbon::remoteConfig.defaultPoleSkin);
+}
+
+int AssetManager::CurrentPlayerSkinIndex() const {
+    return ChosenSkinIndex(allPlayerSkins, Save::gameData.selectedPlayerSkin, Tribbon::remoteConfig.defaultPlayerSkin,
+                           "runner");
+}
+
+int AssetManager::CurrentPoleSkinIndex() const {
+    return ChosenSkinIndex(allPoleSkins, Save::gameData.selectedPoleSkin, Tribbon::remoteConfig.defaultPoleSkin,
+                           "pole");
 }
 
 // ---- Reflection -----------------------------------------------------------------------------------------------

@@ -18,11 +18,7 @@
 #include "engine/seq/Sequence.h"
 #include "game/assets/AssetReferenceEnvironment.h"
 #include "game/assets/WaitableAsset.h"
-#include "game/camera/CameraShakeImpactData.h"
 #include "game/flow/GameEvent.h"
-#include "game/levels/Environment.h"
-#include "game/pawn/PawnSkinData.h"
-#include "game/pawn/PoleSkinData.h"
 
 #include <functional>
 #include <map>
@@ -36,6 +32,11 @@ namespace engine {
 class AssetStore;
 class Transform;
 }  // namespace engine
+
+class CameraShakeImpactData;
+class Environment;
+class PawnSkinData;
+class PoleSkinData;
 
 class AssetManager : public engine::Component {
     SKYSTILT_OBJECT(AssetManager)
@@ -106,7 +107,7 @@ public:
     const LayersData& Layers() const { return layers; }
     engine::GameObject* GemPrefab() const { return gemPrefab.Get(); }
     const engine::AssetReference& GameSceneReference() const { return gameSceneReference; }
-    Environment* DefaultEnvironment() const { return defaultEnvironment.Get(); }
+    Environment* DefaultEnvironment() const;
     const std::vector<AssetReferenceEnvironment>& Environments() const { return environments; }
     /// Inactive holder for spawns that must not start yet.
     engine::Transform* DisabledTransform() const { return disabledTransform.Get(); }
@@ -203,6 +204,13 @@ public:
     PawnSkinData* GetCurrentPlayerSkin() const;
     PawnSkinData* GetCurrentEnemySkin() const;
     PoleSkinData* GetCurrentPoleSkin() const;
+    /// Index in allPlayerSkins / allPoleSkins of the skin a run wears: the one picked in the save while it
+    /// exists and is unlocked, else the remote configuration's (-1 when that is out of range too).
+    int CurrentPlayerSkinIndex() const;
+    int CurrentPoleSkinIndex() const;
+    /// The remote configuration's default is always unlocked; the others once enough levels are completed.
+    bool IsPlayerSkinUnlocked(int index) const;
+    bool IsPoleSkinUnlocked(int index) const;
 
     static void Reflect(engine::Reflector<AssetManager>& r);
 

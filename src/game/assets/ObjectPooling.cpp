@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/assets/GameEffect.h"
+#include "game/audio/AudioPooledObject.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ BasicPooledObject* ObjectPooling::GetBasicObject(PooledObject::PooledObjectSetti
     return object;
 }
 
-AudioPooledObject* ObjectPooling::GetAudioObject(AudioPooledObject::PooledObjectAudioSettings* settings) {
+AudioPooledObject* ObjectPooling::GetAudioObject(PooledObjectAudioSettings* settings) {
     AudioPooledObject* object = GetObject<AudioPooledObject>(AUDIO_OBJECT_NAME, audioParent.Get());
     if (settings) settings->audioSettings.audioMixer = audioMixer;
     object->Initialize(settings);

@@ -13,7 +13,6 @@
 #include "game/assets/BasicPooledObject.h"
 #include "game/assets/GameEffectPooledObject.h"
 #include "game/assets/PooledObject.h"
-#include "game/audio/AudioPooledObject.h"
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +22,9 @@ class AudioMixerGroup;
 class Transform;
 }  // namespace engine
 
+class AudioPooledObject;
 class GameEffect;
+class PooledObjectAudioSettings;
 
 class ObjectPooling : public engine::Component {
     SKYSTILT_OBJECT(ObjectPooling)
@@ -51,7 +52,7 @@ public:
     void OnDestroy() override;
 
     BasicPooledObject* GetBasicObject(PooledObject::PooledObjectSettings* settings);
-    AudioPooledObject* GetAudioObject(AudioPooledObject::PooledObjectAudioSettings* settings);
+    AudioPooledObject* GetAudioObject(PooledObjectAudioSettings* settings);
     GameEffectPooledObject* GetEffectObject(GameEffectPooledObject::PooledObjectGameEffectSettings* settings);
     /// A copy of `original` at the world origin.
     GameEffectPooledObject* GetEffectObject(GameEffect* original);

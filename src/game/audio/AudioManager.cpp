@@ -4,10 +4,23 @@
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "game/audio/SoundManager.h"
+#include "game/flow/Save.h"
+
+#include <algorithm>
+#include <cmath>
 
 void AudioManager::Awake() { instance = this; }
 
-void AudioManager::Start() { SetVolume(mute ? 0.0f : 1.0f); }
+void AudioManager::Start() {
+    SetVolume(mute ? 0.0f : 1.0f);
+    ApplySettingsVolumes();
+}
+
+void AudioManager::ApplySettingsVolumes() {
+    SoundManager::SetSoundVolume(Save::settingsData.soundVolume);
+    SoundManager::SetMusicVolume(Save::settingsData.musicVolume);
+}
 
 void AudioManager::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;

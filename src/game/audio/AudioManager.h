@@ -15,6 +15,9 @@ public:
     static constexpr float MIN_VOLUME_BOUND = -80.0f;
     static constexpr float MAX_VOLUME_BOUND = 0.0f;
     static constexpr const char* VOLUME_PARAMETER_NAME = "Volume";
+    static constexpr const char* MUSIC_VOLUME_PARAMETER = "MusicVol";
+    static constexpr const char* GAMEPLAY_VOLUME_PARAMETER = "GameplayVol";
+    static constexpr const char* UI_VOLUME_PARAMETER = "UIVol";
 
     static inline engine::Ref<AudioManager> instance;
 
@@ -29,6 +32,9 @@ public:
     static void SetVolume(float volume);
     /// The decibels SetVolume writes for `volume`.
     static float VolumeToDecibels(float volume);
+    /// The music and sound volumes of the settings record, through the sound manager, which writes them onto
+    /// "MusicVol", "GameplayVol" and "UIVol" under the on/off switches.
+    static void ApplySettingsVolumes();
 
     void Awake() override;
     void Start() override;

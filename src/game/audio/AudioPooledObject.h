@@ -5,26 +5,30 @@
 #include "game/assets/PooledObject.h"
 #include "game/audio/GameSound.h"
 
+/// How a pooled sound is set up when handed out. At namespace scope so the pool can name it without
+/// including the audio side.
+class PooledObjectAudioSettings final : public PooledObject::PooledObjectSettings {
+public:
+    PooledObjectAudioSettings(const engine::Vector3& position, bool enabled, float spatialBlend, bool loop,
+                              const GameSound::AudioSettings& audioSettings)
+        : PooledObjectSettings(position, enabled),
+          audioSettings(audioSettings),
+          spatialBlend(spatialBlend),
+          loop(loop) {}
+    PooledObjectAudioSettings(bool enabled, float spatialBlend, bool loop,
+                              const GameSound::AudioSettings& audioSettings)
+        : PooledObjectAudioSettings(engine::Vector3(), enabled, spatialBlend, loop, audioSettings) {}
+
+    GameSound::AudioSettings audioSettings;
+    /// 0 = 2D, 1 = 3D.
+    float spatialBlend = 0.0f;
+    bool loop = false;
+};
+
 class AudioPooledObject final : public PooledObject {
     SKYSTILT_OBJECT(AudioPooledObject)
 public:
-    class PooledObjectAudioSettings final : public PooledObject::PooledObjectSettings {
-    public:
-        PooledObjectAudioSettings(const engine::Vector3& position, bool enabled, float spatialBlend, bool loop,
-                                  const GameSound::AudioSettings& audioSettings)
-            : PooledObjectSettings(position, enabled),
-              audioSettings(audioSettings),
-              spatialBlend(spatialBlend),
-              loop(loop) {}
-        PooledObjectAudioSettings(bool enabled, float spatialBlend, bool loop,
-                                  const GameSound::AudioSettings& audioSettings)
-            : PooledObjectAudioSettings(engine::Vector3(), enabled, spatialBlend, loop, audioSettings) {}
-
-        GameSound::AudioSettings audioSettings;
-        /// 0 = 2D, 1 = 3D.
-        float spatialBlend = 0.0f;
-        bool loop = false;
-    };
+    using PooledObjectAudioSettings = ::PooledObjectAudioSettings;
 
     engine::Ref<GameSound> gameSound;
 

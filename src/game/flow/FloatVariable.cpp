@@ -1,7 +1,5 @@
 #include "game/flow/FloatVariable.h"
 
-#include "engine/core/Mathf.h"
-
 #include <fmt/format.h>
 
 #include <cmath>
@@ -9,10 +7,6 @@
 namespace SOVariables {
 
 namespace {
-
-void RaiseIfSet(const engine::Ref<GameEvents::GameEvent>& e) {
-    if (GameEvents::GameEvent* raised = e.Get()) raised->Raise();
-}
 
 std::string Format(float value, FloatVariableFormattingOptions options) {
     int decimals = 0;
@@ -38,26 +32,6 @@ std::string Format(float value, FloatVariableFormattingOptions options) {
 
 }  // namespace
 
-float FloatVariable::Clamp(float value) const {
-    if (minValue == 0.0f && maxValue == 0.0f) return value;
-    return engine::Mathf::Clamp(value, minValue, maxValue);
-}
-
-void FloatVariable::SetValue(float value) {
-    currentValue = Clamp(value);
-    RaiseIfSet(eventToRaiseOnCurrentValueChange);
-}
-
-void FloatVariable::SetMinValue(float value) {
-    minValue = value;
-    RaiseIfSet(eventToRaiseOnMinValueChange);
-}
-
-void FloatVariable::SetMaxValue(float value) {
-    maxValue = value;
-    RaiseIfSet(eventToRaiseOnMaxValueChange);
-}
-
 std::string FloatVariable::CurrentToString(FloatVariableFormattingOptions options) const {
     return Format(currentValue, options);
 }
@@ -70,40 +44,7 @@ std::string FloatVariable::MaxToString(FloatVariableFormattingOptions options) c
     return Format(maxValue, options);
 }
 
-void FloatVariable::OnEnable() {
-    switch (variableStartValueType) {
-        case VariableStartValueType::Default:
-            currentValue = 0.0f;
-            break;
-        case VariableStartValueType::Min:
-            currentValue = minValue;
-            break;
-        case VariableStartValueType::Max:
-            currentValue = maxValue;
-            break;
-        case VariableStartValueType::Custom:
-            currentValue = customStartValue;
-            break;
-        case VariableStartValueType::EditorValue:
-            break;
-    }
-}
-
-void FloatVariable::Reflect(engine::Reflector<FloatVariable>& r) {
-    r.Base<engine::DataAsset>();
-    r.Field("minValue", &FloatVariable::minValue);
-    r.Field("maxValue", &FloatVariable::maxValue);
-    r.Field("currentValue", &FloatVariable::currentValue);
-    r.Field("variableStartValueType", &FloatVariable::variableStartValueType);
-    r.Field("customStartValue", &FloatVariable::customStartValue);
-    r.Field("eventToRaiseOnCurrentValueChange", &FloatVariable::eventToRaiseOnCurrentValueChange);
-    r.Field("eventToRaiseOnMinValueChange", &FloatVariable::eventToRaiseOnMinValueChange);
-    r.Field("eventToRaiseOnMaxValueChange", &FloatVariable::eventToRaiseOnMaxValueChange);
-    r.Method("SetValue", &FloatVariable::SetValue);
-    r.Method("Add", static_cast<void (FloatVariable::*)(float)>(&FloatVariable::Add));
-    r.Method("SetMinValue", &FloatVariable::SetMinValue);
-    r.Method("SetMaxValue", &FloatVariable::SetMaxValue);
-}
+void FloatVariable::Reflect(engine::Reflector<FloatVariable>& r) { ReflectShared(r); }
 
 SKYSTILT_REGISTER_TYPE(FloatVariable)
 

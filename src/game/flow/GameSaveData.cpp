@@ -36,6 +36,8 @@ void GameSaveData::Reflect(engine::Reflector<GameSaveData>& r) {
     r.Field("keyCount", &GameSaveData::keyCount);
     r.Field("previousFinisherSequence", &GameSaveData::previousFinisherSequence);
     r.Field("jackpotFinishBlocks", &GameSaveData::jackpotFinishBlocks);
+    r.Field("selectedPlayerSkin", &GameSaveData::selectedPlayerSkin);
+    r.Field("selectedPoleSkin", &GameSaveData::selectedPoleSkin);
 }
 
 GameSaveData::GameSaveData() : SaveData(FILE_NAME) {}

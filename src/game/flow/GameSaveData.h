@@ -45,6 +45,10 @@ public:
     int keyCount = 0;
     std::string previousFinisherSequence;
     std::vector<JackpotFinishBlock> jackpotFinishBlocks;
+    /// Skins picked on the skins screen, as indices into the asset manager's lists; -1 (older saves, new
+    /// saves): the remote configuration's default skin.
+    int selectedPlayerSkin = -1;
+    int selectedPoleSkin = -1;
 
     static void Reflect(engine::Reflector<GameSaveData>& r);
 

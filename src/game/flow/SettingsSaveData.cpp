@@ -1,6 +1,8 @@
 #include "game/flow/SettingsSaveData.h"
 
 #include "engine/platform/Preferences.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/SoundManager.h"
 #include "game/flow/Save.h"
 #include "game/haptics/Vibration.h"
 
@@ -11,6 +13,8 @@ void SettingsSaveData::Reflect(engine::Reflector<SettingsSaveData>& r) {
     r.Field("musicEnabled", &SettingsSaveData::musicEnabled);
     r.Field("vibrationsEnabled", &SettingsSaveData::vibrationsEnabled);
     r.Field("nextDisablePremiumTime", &SettingsSaveData::nextDisablePremiumTime);
+    r.Field("musicVolume", &SettingsSaveData::musicVolume);
+    r.Field("soundVolume", &SettingsSaveData::soundVolume);
     r.Field("language", &SettingsSaveData::language);
 }
 
@@ -19,7 +23,11 @@ SettingsSaveData::SettingsSaveData() : SaveData("Settings.json") {}
 void SettingsSaveData::Load() {
     SaveData::Load();
     const SettingsSaveData& live = ::Save::settingsData;
-    if (applySoundSwitches) applySoundSwitches(live.soundEnabled, live.musicEnabled);
+    AudioManager::ApplySettingsVolumes();
+    if (SoundManager* sound = SoundManager::instance.Get()) {
+        sound->ToggleSoundVolume(live.soundEnabled);
+        sound->ToggleMusicVolume(live.musicEnabled);
+    }
     Vibration::enabled = live.vibrationsEnabled;
 }
 

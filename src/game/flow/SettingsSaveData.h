@@ -1,6 +1,5 @@
 #pragma once
 // The player's settings record, kept in "Settings.json".
-#include <functional>
 #include <string>
 
 #include "engine/core/Reflect.h"
@@ -16,15 +15,15 @@ public:
     void Reset() override;
     void ApplyDataString(const std::string& dataString) override;
 
-    /// Set by the sound manager while it exists: switches its sound and music volumes.
-    static inline std::function<void(bool soundEnabled, bool musicEnabled)> applySoundSwitches;
-
     bool soundEnabled = true;
     bool musicEnabled = true;
     bool vibrationsEnabled = false;
     int nextDisablePremiumTime = 0;
     /// Language the player picked in the settings ("german"); empty follows the system language.
     std::string language;
+    /// Volumes of the settings sliders, 0..1 (files written before the sliders existed load as full volume).
+    float musicVolume = 1.0f;
+    float soundVolume = 1.0f;
 
     static void Reflect(engine::Reflector<SettingsSaveData>& r);
 

@@ -1,18 +1,15 @@
 #include "game/pawn/AnimatedMovement.h"
 
-#include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/seq/SequenceRunner.h"
-#include "game/assets/AssetManager.h"
+#include "game/props/PropBodies.h"
 #include "game/util/Curves.h"
 
 #include <algorithm>
-#include <memory>
 
 
 using engine::Transform;
@@ -26,10 +23,7 @@ void AnimatedMovement::Awake() {
 }
 
 void AnimatedMovement::Start() {
-    if (canSpawn) {
-        std::erase_if(spawnableRigidbodies, [](const engine::AssetReference& r) { return !r.IsSet(); });
-        LoadSpawnables();
-    }
+    if (canSpawn) PropBodies::Load(*this, spawnableRigidbodies, _assetLoaded, _bodiesToSpawn);
     if (autoStartOn == AutostartEvent::FirstFrame) Play();
 }
 
@@ -38,26 +32,6 @@ void AnimatedMovement::OnEnable() {
 }
 
 void AnimatedMovement::OnDisable() { Stop(); }
-
-void AnimatedMovement::LoadSpawnables() {
-    if (_assetLoaded) return;
-    auto pending = std::make_shared<int>(static_cast<int>(spawnableRigidbodies.size()));
-    if (*pending == 0) {
-        _assetLoaded = true;
-        return;
-    }
-    engine::Ref<AnimatedMovement> self(this);
-    auto finishOne = [self, pending](engine::Rigidbody* body) {
-        if (!self) return;
-        if (body) self->_bodiesToSpawn.emplace_back(body);
-        if (--*pending == 0) self->_assetLoaded = true;
-    };
-    const auto references = spawnableRigidbodies;
-    for (const auto& reference : references) {
-        if (!AssetManager::LoadAsset<engine::Rigidbody>(reference, finishOne)) finishOne(nullptr);
-        if (!self) return;
-    }
-}
 
 void AnimatedMovement::ValidateWaypoints() {
     for (int i = static_cast<int>(waypoints.size()) - 1; i >= 0; --i) {
@@ -219,28 +193,14 @@ engine::Sequence AnimatedMovement::Playback() {
 
 void AnimatedMovement::SpawnPhysicsObstacle() {
     if (!_assetLoaded || spawnedBody) return;
-    std::erase_if(_bodiesToSpawn, [](const engine::Ref<engine::Rigidbody>& b) { return !b; });
-    if (_bodiesToSpawn.empty()) return;
-    const int pick = engine::Random::Shared().Range(0, static_cast<int>(_bodiesToSpawn.size()));
-    engine::Rigidbody* templateBody = _bodiesToSpawn[static_cast<std::size_t>(pick)].Get();
-    Transform* container = spawnableContainer ? spawnableContainer.Get() : &GetTransform();
-    engine::Rigidbody* body = engine::Instantiate(templateBody, &container->GetGameObject(), false);
-    if (!body) return;
-    body->GetTransform().SetLocalPosition(Vector3());
-    body->GetGameObject().SetActive(true);
-    body->useGravity = false;
-    body->isKinematic = true;
-    spawnedBody = body;
+    if (engine::Rigidbody* body = PropBodies::Spawn(_bodiesToSpawn, spawnableContainer.Get(), GetTransform()))
+        spawnedBody = body;
 }
 
 void AnimatedMovement::DropPhysicsObstacle() {
     engine::Rigidbody* body = spawnedBody.Get();
     if (!body) return;
-    Transform* container = spawnableContainer ? spawnableContainer.Get() : &GetTransform();
-    body->GetTransform().SetParent(&GetTransform());
-    body->GetTransform().SetPosition(container->GetPosition());
-    body->useGravity = true;
-    body->isKinematic = false;
+    PropBodies::Drop(*body, spawnableContainer.Get(), GetTransform());
     spawnedBody = nullptr;
 }
 

@@ -85,7 +85,6 @@ private:
     float MovementTime(float t, float segmentLength) const;
     float CurvedTime(float t) const;
     float GlobalTime(float t) const;
-    void LoadSpawnables();
 
     bool isPlaying = false;
 };

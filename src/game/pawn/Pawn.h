@@ -8,7 +8,7 @@
 #include "game/pawn/PawnComponent.h"
 #include "game/pawn/PawnGraphics.h"
 #include "game/pawn/PawnPhysics.h"
-#include "game/pickups/PawnPowerups.h"
+#include "game/pawn/PawnPowerups.h"
 
 #include <cstdint>
 #include <vector>

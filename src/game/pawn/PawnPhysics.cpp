@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/assets/AssetManager.h"
+#include "game/camera/CameraShakeImpactData.h"
 #include "game/camera/CameraShaker.h"
 #include "game/camera/CameraSystem.h"
 #include "game/flow/GameManager.h"

@@ -3,6 +3,7 @@
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Ref.h"
 #include "game/pawn/PoleSkin.h"
+#include "game/pawn/SkinInfo.h"
 #include "game/pawn/SkinMaterial.h"
 
 class PoleSkinData : public engine::DataAsset {
@@ -13,6 +14,7 @@ public:
     SkinMaterial normalMaterial;
     /// Material of fallen pieces (copied per piece, which fades its own copy).
     SkinMaterial detachedMaterial;
+    SkinInfo info;
 
     static void Reflect(engine::Reflector<PoleSkinData>& r);
 };

@@ -2,13 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "game/levels/LevelManager.h"
-#include "game/pickups/PickupFeedback.h"
 
 void CollectibleGem::Collect() {
     CollectibleItem::Collect();
     GetGameObject().SetActive(false);
     if (LevelManager* level = LevelManager::instance.Get()) level->CollectGems(gemsAmount);
-    PickupFeedback::CollectibleCollected();
+    CollectedHaptic();
 }
 
 void CollectibleGem::Reflect(engine::Reflector<CollectibleGem>& r) {

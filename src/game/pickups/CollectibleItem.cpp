@@ -7,9 +7,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/seq/SequenceRunner.h"
+#include "game/audio/MusicSystem.h"
+#include "game/haptics/VibrationEffects.h"
 #include "game/pawn/Pawn.h"
 #include "game/pickups/CollectibleGroup.h"
-#include "game/pickups/PickupFeedback.h"
 #include "game/util/Curves.h"
 
 void CollectibleItem::Enter() {
@@ -19,10 +20,14 @@ void CollectibleItem::Enter() {
 }
 
 void CollectibleItem::Collect() {
-    PickupFeedback::CollectableSeq(collectAudioClips);
+    if (MusicSystem* music = MusicSystem::instance.Get()) music->CollectableSeq(collectAudioClips);
     if (engine::GameObject* effect = collectEffect.Get()) {
         engine::Instantiate(effect, nullptr, GetTransform().GetPosition(), engine::Quaternion::Identity());
     }
+}
+
+void CollectibleItem::CollectedHaptic() {
+    if (VibrationEffects* effects = VibrationEffects::instance.Get()) effects->CollectibleCollected();
 }
 
 void CollectibleItem::DisableCollectible() { GetGameObject().SetActive(false); }

@@ -50,6 +50,8 @@ public:
 protected:
     /// Sound and effect; the kinds add their hand-over after calling this.
     virtual void Collect();
+    /// The haptic tick of a collected pick-up.
+    static void CollectedHaptic();
 
 private:
     engine::Sequence MagnetPull(engine::Ref<Pawn> pawn, float speed);

@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "game/flow/EventManager.h"
 #include "game/levels/LevelManager.h"
-#include "game/pickups/PickupFeedback.h"
 
 void CollectibleKey::OnEnable() {
     if (maxKeysListener != 0) return;
@@ -23,7 +22,7 @@ void CollectibleKey::Collect() {
     CollectibleItem::Collect();
     GetGameObject().SetActive(false);
     if (LevelManager* level = LevelManager::instance.Get()) level->CollectKeys(keysAmount);
-    PickupFeedback::CollectibleCollected();
+    CollectedHaptic();
 }
 
 void CollectibleKey::Reflect(engine::Reflector<CollectibleKey>& r) {

@@ -10,7 +10,6 @@
 #include "game/pawn/Pole.h"
 #include "game/pawn/PoleSkin.h"
 #include "game/pawn/PoleSkinData.h"
-#include "game/pickups/PickupFeedback.h"
 #include "game/ui/PolePieceCounterController.h"
 
 namespace {
@@ -52,7 +51,7 @@ void CollectiblePolePiece::Collect() {
     GetGameObject().SetActive(false);
     if (Pole* pole = PlayerPole()) pole->AddPiece(true, true);
     if (PolePieceCounterController* counter = PolePieceCounterController::instance.Get()) counter->StartCountSequence();
-    PickupFeedback::CollectibleCollected();
+    CollectedHaptic();
 }
 
 void CollectiblePolePiece::Reflect(engine::Reflector<CollectiblePolePiece>& r) {

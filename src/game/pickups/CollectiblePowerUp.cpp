@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "game/pawn/Player.h"
 #include "game/pickups/GarbageBin.h"
-#include "game/pickups/PickupFeedback.h"
 #include "game/pickups/PowerUp.h"
 
 void CollectiblePowerUp::Collect() {
@@ -15,7 +14,7 @@ void CollectiblePowerUp::Collect() {
         engine::Log::Warning("Power-up pick-up {0} has no power-up", GetGameObject().GetName());
     }
     GarbageBin::Recycle(&GetGameObject());
-    PickupFeedback::CollectibleCollected();
+    CollectedHaptic();
 }
 
 void CollectiblePowerUp::Reflect(engine::Reflector<CollectiblePowerUp>& r) {

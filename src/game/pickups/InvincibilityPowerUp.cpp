@@ -4,7 +4,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/pawn/Pawn.h"
 #include "game/pawn/PawnSkin.h"
-#include "game/pickups/PawnPowerups.h"
+#include "game/pawn/PawnPowerups.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
+#include "game/audio/MusicSystem.h"
 #include "game/flow/Save.h"
 #include "game/pawn/Player.h"
 #include "game/pickups/Finish.h"
 #include "game/pickups/JackpotFinish.h"
-#include "game/pickups/PickupFeedback.h"
 
 JackpotFinish* JackpotFinishPart::GetJackpotFinish() const { return jackpotFinish.Get(); }
 
@@ -36,7 +36,7 @@ void JackpotFinishPart::OnPawnStay(Pawn* pawn) {
         canUnlock = true;
     }
     if (!owner) return;
-    PickupFeedback::JackPotStep(canUnlock, owner->JackpotPartsActivated() - 1);
+    if (MusicSystem* music = MusicSystem::instance.Get()) music->JackPotStep(canUnlock, owner->JackpotPartsActivated() - 1);
     owner->OnPawnLanded(pawn);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "game/pawn/Pawn.h"
 #include "game/pickups/CollectibleItem.h"
-#include "game/pickups/PawnPowerups.h"
+#include "game/pawn/PawnPowerups.h"
 
 #include <algorithm>
 

@@ -8,12 +8,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/seq/SequenceRunner.h"
+#include "game/audio/MusicSystem.h"
 #include "game/camera/CameraSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Player.h"
 #include "game/pickups/FinishBlock.h"
-#include "game/pickups/PickupFeedback.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,7 +64,7 @@ void RewardFinish::OnPawnStay(Pawn* pawn) {
     StopRunner(Player::instance.Get());
     if (engine::GameObject* particles = finishParticles.Get()) particles->SetActive(true);
     if (engine::Animation* a = anim.Get()) {
-        PickupFeedback::RewardBlockStep();
+        if (MusicSystem* music = MusicSystem::instance.Get()) music->RewardBlockStep();
         a->Play();
     }
     engine::StartSequence(*this, RewardSequence());

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/seq/SequenceRunner.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/audio/MusicSystem.h"
 #include "game/ui/GameUI.h"
 #include "game/util/Curves.h"
 
@@ -13,6 +14,11 @@ void GameScreen::Open() {
     open = true;
     StopToggle();
     if (playToggleSequence) StartToggle(1.0f);
+    if (MusicSystem* music = MusicSystem::instance.Get()) {
+        music->GameScreenAudio(type);
+        music->DynamicFilterFade();
+    }
+    audio.Open();
 }
 
 void GameScreen::Close() {
@@ -70,6 +76,7 @@ void GameScreen::Reflect(engine::Reflector<GameScreen>& r) {
     r.Field("toggleDurration", &GameScreen::toggleDurration);
     r.Field("playToggleSequence", &GameScreen::playToggleSequence);
     r.Field("paralaxElements", &GameScreen::paralaxElements);
+    r.Field("audio", &GameScreen::audio);
     r.Method("Open", &GameScreen::Open);
     r.Method("Close", &GameScreen::Close);
 }

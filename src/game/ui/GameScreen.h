@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
+#include "game/audio/GameScreenAudio.h"
 #include "game/ui/GameScreenType.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ public:
     bool playToggleSequence = true;
     /// Tilted by the gyroscope parallax while this screen is current.
     std::vector<engine::Ref<engine::Transform>> paralaxElements;
+    /// Open sound and mixer snapshot.
+    GameScreenAudio audio;
 
     virtual void Open();
     virtual void Close();

@@ -16,6 +16,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "game/audio/SoundManager.h"
 #include "game/camera/CameraSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/haptics/VibrationEffects.h"
@@ -128,13 +129,8 @@ void GameUI::ClickFeedback() {
 
 void GameUI::ClickFeedback(ButtonSound::ButtonType buttonType) {
     const bool known = buttonType >= ButtonSound::ButtonType::Open && buttonType <= ButtonSound::ButtonType::Claim;
-    if (known) {
-        // A typed button without its own clip falls back to the plain click.
-        if (engine::AudioClip* clip = buttonSound.Clip(buttonType))
-            PlayOnUiSource(clip);
-        else
-            ClickFeedback();
-    }
+    // A typed button without its own clip falls back to the plain click.
+    if (known) SoundManager::PlayButtonSound(buttonSound.Clip(buttonType));
     if (VibrationEffects* effects = VibrationEffects::instance.Get()) effects->UiClickFeedback();
 }
 

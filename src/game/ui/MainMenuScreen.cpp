@@ -6,6 +6,7 @@
 #include "game/ui/GameUI.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/ScreenFade.h"
+#include "game/ui/SkinsScreen.h"
 #include "game/ui/UiText.h"
 
 void MainMenuScreen::Open() {
@@ -33,13 +34,25 @@ void MainMenuScreen::SettingsButton() {
     ui->OpenScreen(GameScreenType::Settings);
 }
 
+void MainMenuScreen::SkinsButton() {
+    GameManager* gm = GameManager::instance.Get();
+    SkinsScreen* skins = skinsScreen.Get();
+    if (gm == nullptr || skins == nullptr || gm->currentGameState != GameState::MainMenu) return;
+    if (const ScreenFade* fade = ScreenFade::instance.Get(); fade != nullptr && fade->IsFading()) return;
+    // The skins menus play their own open and close sounds.
+    Close();
+    skins->Open();
+}
+
 void MainMenuScreen::Reflect(engine::Reflector<MainMenuScreen>& r) {
     r.Base<GameScreen>();
     r.Field("levelText", &MainMenuScreen::levelText);
     r.Field("progression", &MainMenuScreen::progression);
     r.Field("progressionText", &MainMenuScreen::progressionText);
+    r.Field("skinsScreen", &MainMenuScreen::skinsScreen);
     r.Method("PlayButton", &MainMenuScreen::PlayButton);
     r.Method("SettingsButton", &MainMenuScreen::SettingsButton);
+    r.Method("SkinsButton", &MainMenuScreen::SkinsButton);
 }
 
 SKYSTILT_REGISTER_TYPE(MainMenuScreen)

@@ -9,6 +9,7 @@ class Text;
 }
 
 class Progression;
+class SkinsScreen;
 
 class MainMenuScreen : public GameScreen {
     SKYSTILT_OBJECT(MainMenuScreen)
@@ -18,6 +19,7 @@ public:
     engine::Ref<::Progression> progression;
     /// "N levels to the next world".
     engine::Ref<engine::Text> progressionText;
+    engine::Ref<SkinsScreen> skinsScreen;
 
     /// Base open, then "Level N" with the 1-based current level and the progression strip.
     void Open() override;
@@ -25,6 +27,8 @@ public:
     /// Starts the run, but only in the main menu and once the screen cover has gone.
     void PlayButton();
     void SettingsButton();
+    /// Opens the skins screen over the stage, on the same terms as the play button.
+    void SkinsButton();
 
     static void Reflect(engine::Reflector<MainMenuScreen>& r);
 };

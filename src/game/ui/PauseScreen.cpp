@@ -1,6 +1,7 @@
 #include "game/ui/PauseScreen.h"
 
 #include "engine/core/Time.h"
+#include "game/audio/MusicSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/DebugPanel.h"
 #include "game/ui/GameUI.h"
@@ -13,12 +14,14 @@ void PauseScreen::Open() {
 
 void PauseScreen::ResumeButton() {
     if (GameUI* ui = GameUI::instance.Get()) ui->ClickFeedback(GameUI::ButtonSound::ButtonType::Close);
+    if (MusicSystem* music = MusicSystem::instance.Get()) music->ScreenChangeSound(MusicSystem::MENU_SOUND_BACK);
     engine::Time::timeScale = prevTimeScale;
     if (GameManager* gm = GameManager::instance.Get()) gm->Unpause();
 }
 
 void PauseScreen::RestartButton() {
     if (GameUI* ui = GameUI::instance.Get()) ui->ClickFeedback(GameUI::ButtonSound::ButtonType::Claim);
+    if (MusicSystem* music = MusicSystem::instance.Get()) music->ScreenChangeSound(MusicSystem::MENU_SOUND_BACK);
     if (GameManager* gm = GameManager::instance.Get()) gm->RestartScene("");
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/audio/SoundManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Save.h"
 #include "game/haptics/Vibration.h"
@@ -27,11 +28,6 @@ void SettingsContent::ShowIcon(engine::Image* icon, bool visible) {
     if (icon != nullptr) icon->GetGameObject().SetActive(visible);
 }
 
-void SettingsContent::ApplySoundSwitches() {
-    if (SettingsSaveData::applySoundSwitches)
-        SettingsSaveData::applySoundSwitches(Save::settingsData.soundEnabled, Save::settingsData.musicEnabled);
-}
-
 void SettingsContent::ResumeButton() {
     Click();
     if (GameUI* ui = GameUI::instance.Get()) ui->OpenPreviousScreen();
@@ -52,7 +48,7 @@ void SettingsContent::ToggleSound() {
     const bool enabled = !Save::settingsData.soundEnabled;
     Save::settingsData.soundEnabled = enabled;
     Save::settingsData.Save();
-    ApplySoundSwitches();
+    if (SoundManager* sound = SoundManager::instance.Get()) sound->ToggleSoundVolume(enabled);
     ShowIcon(soundEnabledIcon.Get(), enabled);
 }
 
@@ -61,7 +57,7 @@ void SettingsContent::ToggleMusic() {
     const bool enabled = !Save::settingsData.musicEnabled;
     Save::settingsData.musicEnabled = enabled;
     Save::settingsData.Save();
-    ApplySoundSwitches();
+    if (SoundManager* sound = SoundManager::instance.Get()) sound->ToggleMusicVolume(enabled);
     ShowIcon(musicEnabledIcon.Get(), enabled);
 }
 

@@ -37,6 +37,4 @@ public:
 
 private:
     static void ShowIcon(engine::Image* icon, bool visible);
-    /// Hands the saved sound and music switches to the sound manager.
-    static void ApplySoundSwitches();
 };

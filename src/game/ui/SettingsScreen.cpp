@@ -1,5 +1,6 @@
 #include "game/ui/SettingsScreen.h"
 
+#include "game/audio/MusicSystem.h"
 #include "game/ui/DebugPanel.h"
 #include "game/ui/GameUI.h"
 
@@ -7,6 +8,7 @@ void SettingsScreen::BackButton() {
     GameUI* ui = GameUI::instance.Get();
     if (ui == nullptr) return;
     ui->ClickFeedback(GameUI::ButtonSound::ButtonType::Close);
+    if (MusicSystem* music = MusicSystem::instance.Get()) music->ScreenChangeSound(MusicSystem::MENU_SOUND_BACK);
     ui->OpenScreen(GameScreenType::MainMenu);
 }
 

@@ -69,6 +69,37 @@ TEST_F(AudioClipLoaderTest, LoadsWavAndOggEntriesAsClipsNamedAfterTheirKey) {
     EXPECT_NEAR(hum.Result()->Length(), 0.5f, 0.01f);
 }
 
+TEST_F(AudioClipLoaderTest, LongOggFilesStreamAndShortOnesAreDecoded) {
+    const int rate = 8000;
+    struct Case {
+        const char* key;
+        float seconds;
+        bool streamed;
+    };
+    const Case cases[] = {{"Music_Long", AudioClip::STREAM_MIN_SECONDS + 0.5f, true},
+                          {"Sfx_Short", AudioClip::STREAM_MIN_SECONDS - 0.5f, false}};
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const Case& c : cases) {
+        std::vector<float> tone(static_cast<std::size_t>(c.seconds * rate));
+        for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3f * std::sin(6.2831853f * 440.0f * i / rate);
+        const std::vector<uint8_t> ogg = test::EncodeOggVorbis(tone, 1, rate);
+        if (ogg.empty()) GTEST_SKIP() << "libvorbisenc not available to make a test stream";
+        WriteFile(std::string("sounds/") + c.key + ".ogg", ogg);
+        entries.emplace_back(c.key, std::string("sounds/") + c.key + ".ogg");
+    }
+    WriteCatalogue(entries);
+    AssetStore store;
+    AudioClipLoader::Register(store);
+    ASSERT_TRUE(store.Initialize(root));
+    for (const Case& c : cases) {
+        auto* clip = store.LoadSync<AudioClip>(c.key);
+        ASSERT_NE(clip, nullptr) << c.key << LogDump();
+        EXPECT_EQ(clip->IsStreamed(), c.streamed) << c.key;
+        EXPECT_EQ(clip->Pcm().empty(), c.streamed) << c.key;
+        EXPECT_NEAR(clip->Length(), c.seconds, 0.01f) << c.key;
+    }
+}
+
 TEST_F(AudioClipLoaderTest, BrokenOrMissingFilesFailTheirLoadWithALogLine) {
     const std::vector<int16_t> pcm = {1, 2, 3};
     std::vector<uint8_t> truncated = WavFile::Encode(pcm.data(), pcm.size(), 1, 8000);

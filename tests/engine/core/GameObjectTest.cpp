@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "TestSupport.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -416,8 +417,13 @@ TEST_F(GameObjectDestroy, UseOfDeadObjectsIsRefusedWithALogLine) {
 
 TEST_F(GameObjectDestroy, TransformCannotBeDestroyedAlone) {
     GameObject* go = GameObject::Create("a");
-    DestroyImmediate(&go->GetTransform());
-    EXPECT_TRUE(HasLog(Log::Level::Error, "Transform"));
+    std::vector<std::string> failures;
+    {
+        ScopedAssertHandler record([&](const Assert::Failure& f) { failures.push_back(f.message); });
+        DestroyImmediate(&go->GetTransform());
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("Transform"), std::string::npos);
     EXPECT_TRUE(go->IsAlive());
     EXPECT_TRUE(go->GetTransform().IsAlive());
 }

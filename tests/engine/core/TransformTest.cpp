@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "TestSupport.h"
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Scene.h"
@@ -172,10 +173,15 @@ TEST_F(TransformMath, HierarchyQueriesAndSiblingOrder) {
     EXPECT_EQ(a->GetTransform().GetSiblingIndex(), 1);
     EXPECT_TRUE(deep->GetTransform().IsChildOf(&r));
     EXPECT_EQ(deep->GetTransform().Root(), &r);
-    // A cycle is refused.
-    r.SetParent(&deep->GetTransform());
+    // A cycle is a caller's mistake: the check fails and the parent stays as it was.
+    std::vector<std::string> failures;
+    {
+        ScopedAssertHandler record([&](const Assert::Failure& f) { failures.push_back(f.message); });
+        r.SetParent(&deep->GetTransform());
+    }
     EXPECT_EQ(r.GetParent(), nullptr);
-    EXPECT_TRUE(HasLog(Log::Level::Error, "descendant"));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("descendant"), std::string::npos);
 }
 
 class TransformReparent : public EngineFixture {};

@@ -7,7 +7,12 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/seq/SequenceRunner.h"
 #include "game/assets/AssetReferenceComponent.h"
+#include "game/camera/CameraShakeImpactData.h"
 #include "game/flow/GameEventListener.h"
+#include "game/flow/Save.h"
+#include "game/levels/Environment.h"
+#include "game/pawn/PawnSkinData.h"
+#include "game/pawn/PoleSkinData.h"
 #include "game/sdk/Tribbon.h"
 
 #include <gtest/gtest.h>
@@ -408,5 +413,39 @@ TEST_P(AssetManagerSkinTest, ConfiguredIndexPicksASkinOrTheDefault) {
 INSTANTIATE_TEST_SUITE_P(Indices, AssetManagerSkinTest,
                          ::testing::Values(SkinCase{-1, -1}, SkinCase{0, 0}, SkinCase{1, 1}, SkinCase{2, -1},
                                            SkinCase{99, -1}));
+
+// The skin picked on the skins screen is worn while it is unlocked by completed levels; the remote default is
+// always unlocked; a locked or missing pick falls back to the remote default with a warning.
+TEST_F(AssetManagerTest, PickedSkinIsWornWhileUnlocked) {
+    std::vector<std::unique_ptr<PawnSkinData>> skins;
+    for (int unlock : {0, 3, 6}) {
+        skins.push_back(std::make_unique<PawnSkinData>());
+        skins.back()->info.unlockLevel = unlock;
+    }
+    manager->defaultPlayerSkin = skins[0].get();
+    manager->allPlayerSkins = {skins[0].get(), skins[1].get(), skins[2].get()};
+    Tribbon::remoteConfig.defaultPlayerSkin = 2;
+    struct Case {
+        int completed;
+        int picked;
+        int worn;
+        bool warns;
+    };
+    const Case cases[] = {{0, -1, 2, false}, {0, 1, 2, true}, {3, 1, 1, false}, {6, 0, 0, false},
+                          {0, 2, 2, false}, {9, 7, 2, true}};
+    for (const Case& c : cases) {
+        Save::gameData.currentLevel = c.completed;
+        Save::gameData.selectedPlayerSkin = c.picked;
+        engine::test::CapturedLog log;
+        EXPECT_EQ(manager->CurrentPlayerSkinIndex(), c.worn) << c.completed << " " << c.picked;
+        EXPECT_EQ(manager->GetCurrentPlayerSkin(), skins[static_cast<std::size_t>(c.worn)].get());
+        EXPECT_EQ(log.Has(engine::Log::Level::Warning, "skin"), c.warns) << log.Dump();
+    }
+    Save::gameData.currentLevel = 3;
+    EXPECT_TRUE(manager->IsPlayerSkinUnlocked(1));
+    EXPECT_FALSE(manager->IsPlayerSkinUnlocked(-1));
+    EXPECT_FALSE(manager->IsPlayerSkinUnlocked(3));
+    Save::gameData = GameSaveData();
+}
 
 }  // namespace asset_manager_test

@@ -3,6 +3,7 @@
 #include "game/assets/FeedbackTestSupport.h"
 #include "engine/audio/AudioSource.h"
 #include "game/assets/GameEffect.h"
+#include "game/audio/AudioPooledObject.h"
 #include "game/audio/GameSound.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/audio/AudioGroup.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/AudioPooledObject.h"
 #include "game/audio/GameSound.h"
 
 #include <gtest/gtest.h>

@@ -55,7 +55,6 @@ inline void ResetFlowStatics() {
     Save::gameData = GameSaveData();
     Save::settingsData = SettingsSaveData();
     GameSaveData::finisherSequenceOf = nullptr;
-    SettingsSaveData::applySoundSwitches = nullptr;
     SceneInitializer::remotesLoaded = false;
     SceneInitializer::isLowEndDevice = true;
     LoadingScene::passed = false;

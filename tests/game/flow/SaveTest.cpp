@@ -1,9 +1,12 @@
 #include "game/flow/Save.h"
 
 #include "TestSupport.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/GameObject.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/Preferences.h"
+#include "game/audio/SoundManager.h"
 #include "game/haptics/Vibration.h"
 #include "game/sdk/Tribbon.h"
 
@@ -21,9 +24,16 @@ using LogCapture = engine::test::CapturedLog;
 
 constexpr const char* DEFAULT_PROGRESS =
     R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":0,"gemCount":0,"keyCount":0,)"
-    R"("previousFinisherSequence":"","jackpotFinishBlocks":[]})";
+    R"("previousFinisherSequence":"","jackpotFinishBlocks":[],"selectedPlayerSkin":-1,"selectedPoleSkin":-1})";
 constexpr const char* DEFAULT_SETTINGS =
-    R"({"soundEnabled":true,"musicEnabled":true,"vibrationsEnabled":false,"nextDisablePremiumTime":0,"language":""})";
+    R"({"soundEnabled":true,"musicEnabled":true,"vibrationsEnabled":false,"nextDisablePremiumTime":0,)"
+    R"("musicVolume":1.0,"soundVolume":1.0,"language":""})";
+// Files as the game wrote them before skins could be picked and volumes set.
+constexpr const char* PROGRESS_BEFORE_SKINS =
+    R"({"saveVersion":"1.0.1","showedRateUs":true,"currentLevel":7,"gemCount":420,"keyCount":2,)"
+    R"("previousFinisherSequence":"ABAB","jackpotFinishBlocks":[{"jackpotIndex":0,"jackpotPartStates":[true,false]}]})";
+constexpr const char* SETTINGS_BEFORE_VOLUMES =
+    R"({"soundEnabled":false,"musicEnabled":true,"vibrationsEnabled":true,"nextDisablePremiumTime":5})";
 
 std::string ReadFile(const std::filesystem::path& path) {
     auto text = engine::FileIo::ReadText(path);
@@ -42,14 +52,12 @@ protected:
         Save::gameData = GameSaveData();
         Save::settingsData = SettingsSaveData();
         GameSaveData::finisherSequenceOf = nullptr;
-        SettingsSaveData::applySoundSwitches = nullptr;
         Tribbon::remoteConfig = RemoteGameConfig();
     }
     void TearDown() override {
         Save::gameData = GameSaveData();
         Save::settingsData = SettingsSaveData();
         GameSaveData::finisherSequenceOf = nullptr;
-        SettingsSaveData::applySoundSwitches = nullptr;
         EngineFixture::TearDown();
     }
 
@@ -108,7 +116,7 @@ TEST_F(SaveFilesTest, OlderOrUnversionedFilesLoadAsTheyAreAndAreRewritten) {
         EXPECT_EQ(written["saveVersion"], "1.0.1");
         EXPECT_EQ(written["currentLevel"], c.level);
         EXPECT_EQ(written["gemCount"], c.gems);
-        EXPECT_EQ(written.size(), 7u);  // exactly the record's members; unknown ones are dropped
+        EXPECT_EQ(written.size(), 9u);  // exactly the record's members; unknown ones are dropped
     }
     EXPECT_EQ(Save::gameData.jackpotFinishBlocks.size(), 0u);
 }
@@ -120,7 +128,8 @@ TEST_F(SaveFilesTest, JackpotStatesRoundTripInMemberOrder) {
     EXPECT_EQ(ReadFile(Progress()),
               R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":12,"gemCount":0,"keyCount":0,)"
               R"("previousFinisherSequence":"","jackpotFinishBlocks":[{"jackpotIndex":0,"jackpotPartStates":)"
-              R"([true,false]},{"jackpotIndex":0,"jackpotPartStates":[false,false,true]}]})");
+              R"([true,false]},{"jackpotIndex":0,"jackpotPartStates":[false,false,true]}],)"
+              R"("selectedPlayerSkin":-1,"selectedPoleSkin":-1})");
 
     Save::gameData = GameSaveData();
     Save::gameData.Load();
@@ -182,6 +191,47 @@ TEST_F(SaveFilesTest, UnparsableVersionKeepsProgressAndTheOriginalFile) {
         EXPECT_EQ(written["currentLevel"], 9);
         EXPECT_EQ(written["gemCount"], 300);
     }
+}
+
+// The skin choice and the volumes are new members: older files keep every value and pick the defaults (the remote
+// configuration's skins, full volume) for the rest, and are not rewritten.
+TEST_F(SaveFilesTest, FilesFromBeforeSkinsAndVolumesLoadUnchanged) {
+    WriteFile(Progress(), PROGRESS_BEFORE_SKINS);
+    WriteFile(Settings(), SETTINGS_BEFORE_VOLUMES);
+    LogCapture log;
+    Save::gameData.Load();
+    Save::settingsData.Load();
+    const GameSaveData& g = Save::gameData;
+    EXPECT_TRUE(g.showedRateUs);
+    EXPECT_EQ(g.currentLevel, 7);
+    EXPECT_EQ(g.gemCount, 420);
+    EXPECT_EQ(g.keyCount, 2);
+    EXPECT_EQ(g.previousFinisherSequence, "ABAB");
+    ASSERT_EQ(g.jackpotFinishBlocks.size(), 1u);
+    EXPECT_EQ(g.jackpotFinishBlocks[0].jackpotPartStates, (std::vector<bool>{true, false}));
+    EXPECT_EQ(g.selectedPlayerSkin, -1);
+    EXPECT_EQ(g.selectedPoleSkin, -1);
+    const SettingsSaveData& st = Save::settingsData;
+    EXPECT_FALSE(st.soundEnabled);
+    EXPECT_TRUE(st.vibrationsEnabled);
+    EXPECT_EQ(st.nextDisablePremiumTime, 5);
+    EXPECT_EQ(st.musicVolume, 1.0f);
+    EXPECT_EQ(st.soundVolume, 1.0f);
+    EXPECT_EQ(ReadFile(Progress()), PROGRESS_BEFORE_SKINS);
+    EXPECT_EQ(ReadFile(Settings()), SETTINGS_BEFORE_VOLUMES);
+    EXPECT_EQ(log.Count(Log::Level::Error) + log.Count(Log::Level::Warning), 0u) << log.Dump();
+
+    Save::gameData.selectedPlayerSkin = 3;
+    Save::settingsData.musicVolume = 0.25f;
+    Save::gameData.Save();
+    Save::settingsData.Save();
+    Save::gameData = GameSaveData();
+    Save::settingsData = SettingsSaveData();
+    Save::gameData.Load();
+    Save::settingsData.Load();
+    EXPECT_EQ(Save::gameData.selectedPlayerSkin, 3);
+    EXPECT_EQ(Save::gameData.gemCount, 420);
+    EXPECT_EQ(Save::settingsData.musicVolume, 0.25f);
 }
 
 TEST_F(SaveFilesTest, CurrentVersionIsNotRewrittenOnLoad) {
@@ -281,25 +331,32 @@ TEST_F(SaveFilesTest, RateUsFollowsTheRemoteThreshold) {
 TEST_F(SaveFilesTest, SettingsLoadAppliesTheLoadedSwitches) {
     WriteFile(Settings(),
               R"({"soundEnabled":false,"musicEnabled":true,"vibrationsEnabled":true,"nextDisablePremiumTime":77})");
-    std::vector<std::string> calls;
-    SettingsSaveData::applySoundSwitches = [&calls](bool sound, bool music) {
-        calls.push_back(std::string("sound ") + (sound ? "on" : "off") + ", music " + (music ? "on" : "off") +
-                        ", vibration " + (Vibration::enabled ? "on" : "off"));
-    };
+    auto mixer = engine::AudioMixer::FromJson(engine::Json::parse(R"({
+        "groups": [{"name": "Master"}, {"name": "Music"}, {"name": "Gameplay"}, {"name": "UI"}],
+        "parameters": [{"name": "MusicVol", "group": "Music"}, {"name": "GameplayVol", "group": "Gameplay"},
+                       {"name": "UIVol", "group": "UI"}]})"));
+    auto* sound = engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+    sound->masterMix = mixer.get();
     Vibration::enabled = false;
 
     Save::settingsData.Load();
 
-    // The sound switches go first, then the vibration switch.
-    EXPECT_EQ(calls, (std::vector<std::string>{"sound off, music on, vibration off"}));
+    const auto value = [&](const char* name) {
+        float v = 1.0f;
+        EXPECT_TRUE(mixer->GetFloat(name, v)) << name;
+        return v;
+    };
+    EXPECT_EQ(value("GameplayVol"), -80.0f);
+    EXPECT_EQ(value("UIVol"), -80.0f);
+    EXPECT_EQ(value("MusicVol"), 0.0f);
     EXPECT_TRUE(Vibration::enabled);
     EXPECT_EQ(Save::settingsData.nextDisablePremiumTime, 77);
 
-    // Without a settings file the switches of the record in memory are applied.
+    // Without a settings file (and without a sound manager) the switches of the record in memory are applied.
+    engine::Destroy(&sound->GetGameObject());
+    RunFrames(1);
     std::filesystem::remove(Settings());
     Save::settingsData = SettingsSaveData();
-    calls.clear();
-    SettingsSaveData::applySoundSwitches = nullptr;  // no sound manager in the scene
     Save::settingsData.Load();
     EXPECT_FALSE(Vibration::enabled);
     EXPECT_FALSE(std::filesystem::exists(Settings()));
@@ -310,7 +367,8 @@ TEST_F(SaveFilesTest, SettingsChangesAndResetWriteTheFile) {
     Save::settingsData.musicEnabled = false;
     Save::settingsData.Save();
     EXPECT_EQ(ReadFile(Settings()),
-              R"({"soundEnabled":true,"musicEnabled":false,"vibrationsEnabled":false,"nextDisablePremiumTime":0,"language":""})");
+              R"({"soundEnabled":true,"musicEnabled":false,"vibrationsEnabled":false,"nextDisablePremiumTime":0,)"
+              R"("musicVolume":1.0,"soundVolume":1.0,"language":""})");
 
     engine::Preferences::SetInt("GDPRConsent", 1);
     engine::Preferences::Save();

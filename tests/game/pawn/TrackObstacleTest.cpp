@@ -6,7 +6,7 @@
 #include "game/haptics/Vibration.h"
 #include "game/haptics/VibrationEffects.h"
 #include "game/pickups/InvincibilityPowerUp.h"
-#include "game/pickups/PawnPowerups.h"
+#include "game/pawn/PawnPowerups.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "game/pickups/CollectiblePolePiece.h"
 #include "game/pickups/CollectiblePowerUp.h"
 #include "game/pickups/InvincibilityPowerUp.h"
-#include "game/pickups/PawnPowerups.h"
+#include "game/pawn/PawnPowerups.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/pickups/CollectibleGem.h"
 #include "game/pickups/InvincibilityPowerUp.h"
 #include "game/pickups/MagnetPowerUp.h"
-#include "game/pickups/PawnPowerups.h"
+#include "game/pawn/PawnPowerups.h"
 
 #include <gtest/gtest.h>
 

@@ -124,24 +124,6 @@ TEST_F(GameScreensTest, SwitchesSaveAtOnceAndTickInTheirOrder) {
     EXPECT_FALSE(Vibration::enabled);
 }
 
-TEST_F(GameScreensTest, SoundSwitchesReachTheSoundManagerWithBothSettings) {
-    int calls = 0;
-    bool sound = true, music = true;
-    SettingsSaveData::applySoundSwitches = [&](bool s, bool m) {
-        ++calls;
-        sound = s;
-        music = m;
-    };
-    rig.settingsContent->ToggleSound();
-    EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(sound);
-    EXPECT_TRUE(music);
-    rig.settingsContent->ToggleMusic();
-    EXPECT_EQ(calls, 2);
-    EXPECT_FALSE(sound);
-    EXPECT_FALSE(music);
-}
-
 TEST_F(GameScreensTest, IconsFollowTheSavedSettingsWhenTheBlockIsShown) {
     Save::settingsData.soundEnabled = false;
     Save::settingsData.musicEnabled = true;

@@ -1,10 +1,11 @@
-#include "game/pickups/PawnPowerups.h"
+#include "game/pawn/PawnPowerups.h"
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
+#include "game/assets/SimpleGameEffect.h"
 #include "game/pawn/Pawn.h"
 #include "game/pickups/GarbageBin.h"
 #include "game/pickups/PowerUp.h"

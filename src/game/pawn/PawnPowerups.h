@@ -3,8 +3,8 @@
 // every fixed step each one either expires or does its work.
 #include "engine/core/Reflect.h"
 #include "engine/core/Ref.h"
+#include "game/pawn/ActivePowerUp.h"
 #include "game/pawn/PawnComponent.h"
-#include "game/pickups/ActivePowerUp.h"
 
 #include <vector>
 

@@ -1,0 +1,27 @@
+#pragma once
+// A fresh engine on the packaged content of the source tree, with the flow's process-wide state reset before
+// and after; `boot` holds the game's boot while a test runs.
+#include "TestSupport.h"
+#include "engine/platform/DataFolder.h"
+#include "game/flow/FlowTestSupport.h"
+#include "game/flow/GameBoot.h"
+
+#include <filesystem>
+#include <memory>
+
+class PackagedGameFixture : public engine::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        flow_test::ResetFlowStatics();
+        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
+    }
+    void TearDown() override {
+        boot.reset();
+        flow_test::ResetFlowStatics();
+        engine::DataFolder::SetContentPath({});
+        EngineFixture::TearDown();
+    }
+
+    std::unique_ptr<GameBoot> boot;
+};

@@ -1,0 +1,60 @@
+// In a real window: drags the music volume slider of the settings screen with the mouse and checks the value it
+// shows, the mixer and the settings file; writes a screenshot to the temporary folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "GameWindowFixture.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/platform/FileIo.h"
+#include "game/audio/AudioManager.h"
+#include "game/flow/Save.h"
+#include "game/ui/GameScreen.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/ScreenFade.h"
+
+namespace {
+
+class SettingsSlidersWindowTest : public GameWindowFixture {
+protected:
+    SettingsSlidersWindowTest() : GameWindowFixture("skystilt_sliders_") {}
+
+    static bool Settled(GameScreenType type) {
+        const ScreenFade* fade = ScreenFade::instance.Get();
+        const GameUI* ui = GameUI::instance.Get();
+        const GameScreen* s = ui ? ui->CurrentGameScreen() : nullptr;
+        return fade && !fade->IsFading() && s && s->type == type && !s->IsToggling();
+    }
+};
+
+TEST_F(SettingsSlidersWindowTest, DraggingTheMusicSliderSetsAndSavesTheVolume) {
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::MainMenu); }, 20.0f)) << LogDump();
+    Click(125, 125);  // the settings button
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::Settings); }, 2.0f));
+    // The music slider's track runs from x 520 to 740 on its row, 1115 from the top of the layout.
+    const float row = 960 - 40 + 130 + 65;
+    SDL_Event e = Mouse(SDL_MOUSEBUTTONDOWN, 600, row);
+    SDL_PushEvent(&e);
+    Frames(3);
+    for (float x : {590.0f, 575.0f, 564.0f}) {
+        e = Mouse(SDL_MOUSEMOTION, x, row);
+        SDL_PushEvent(&e);
+        Frames(2);
+    }
+    e = Mouse(SDL_MOUSEBUTTONUP, 564, row);
+    SDL_PushEvent(&e);
+    Frames(3);
+    EXPECT_NEAR(Save::settingsData.musicVolume, 0.2f, 0.03f);
+    EXPECT_EQ(Save::settingsData.soundVolume, 1.0f);
+    float db = 0.0f;
+    ASSERT_TRUE(AudioManager::instance && AudioManager::instance->masterAudioMixer);
+    ASSERT_TRUE(AudioManager::instance->masterAudioMixer->GetFloat("MusicVol", db));
+    EXPECT_NEAR(db, -4.0f + 20.0f * std::log10(Save::settingsData.musicVolume), 0.05f);
+    const auto saved = engine::FileIo::ReadText(DataPath() / "Settings.json");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_NE(saved->find("\"musicVolume\":0.2"), std::string::npos) << *saved;
+    Shot("music_dragged");
+}
+
+}  // namespace
