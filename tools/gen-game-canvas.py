@@ -684,15 +684,20 @@ def add_new_elements(screens_node):
     menu["children"][play_index:play_index] = [strip, watch_ad_button((0, 750))]
     hud = by_name["GamePlayScreen"]
     hud["children"] += [key_counter((1, 1), (-500, -135)), pole_piece_counters()]
-    # The settings panel grows by the language row, placed between the volume sliders and the back button.
+    # The settings panel grows downwards by the language row, under the back button; everything else keeps its
+    # place on screen (the panel's top edge stays, its centre moves down by half the growth).
     settings_panel = by_name["SettingsScreen"]["children"][1]
-    settings_panel["components"][0]["sizeDelta"][1] += 180
-    parts = {child["name"]: child for child in settings_panel["children"]}
-    for name, y in (("SettingsContent", 500), ("VolumeSliders", -40)):
-        if name in parts:
-            parts[name]["components"][0]["anchoredPosition"] = [0, y]
-    parts["BackButton"]["components"][0]["anchoredPosition"] = [0, -610]
-    settings_panel["children"].insert(settings_panel["children"].index(parts["BackButton"]), language_row((0, -355)))
+    grow = 180
+    panel_rect = settings_panel["components"][0]
+    panel_rect["sizeDelta"][1] += grow
+    panel_rect["anchoredPosition"][1] -= grow / 2
+    for child in settings_panel["children"]:
+        child_rect = child["components"][0]
+        if child_rect["anchorMin"] == [0.5, 0.5]:
+            child_rect["anchoredPosition"][1] += grow / 2
+    back_y = next(c["components"][0]["anchoredPosition"][1] for c in settings_panel["children"]
+                  if c["name"] == "BackButton")
+    settings_panel["children"].append(language_row((0, back_y - 110)))
     complete = by_name["LevelCompleteScreen"]
     for child in complete["children"]:
         if child["name"] == "Stars":

@@ -128,10 +128,10 @@ TEST_F(GameScreensWindowTest, ShowsTheMenuStripTheHudCountersAdConsentAndTransla
     ASSERT_TRUE(Localization::LocalizationManager::Instance->SetLanguage("portuguese"));
     Frames(2);
     Shot("settings_portuguese");
-    Click(540, 960 - 40 + 145 + 75);  // the language row: Portuguese is the last language, English follows
+    Click(540, 960 - 40 + 520 + 110 + 75);  // the language row: Portuguese is the last language, English follows
     EXPECT_EQ(Localization::LocalizationManager::ActiveLanguage(), "english");
     EXPECT_EQ(Save::settingsData.language, "english");
-    Click(540, 960 - 40 + 470);  // back
+    Click(540, 960 - 40 + 520);  // back
     ASSERT_TRUE(Until([] { return Settled(GameScreenType::MainMenu); }, 2.0f));
 
     Click(540, 1920 - 560);  // play
