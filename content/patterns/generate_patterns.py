@@ -129,9 +129,12 @@ class Doc:
                 "components": [{"type": "Rail", "endPoint": {"ref": end_id}}],
                 "children": [
                     {"name": "End", "transform": {"id": end_id, "position": [0, 0, r(length)]}},
+                    # A round pipe lying along the rail: from behind the runner it reads as a rail running
+                    # under the camera, not as a slab.
                     {"name": "Bar", "static": True,
-                     "transform": {"position": [0, 0, r(length / 2)], "scale": [0.22, 0.22, r(length)]},
-                     "components": [{"type": "MeshRenderer", "meshName": "Cube"},
+                     "transform": {"position": [0, 0, r(length / 2)], "rotation": [90, 0, 0],
+                                   "scale": [0.12, r(length / 2), 0.12]},
+                     "components": [{"type": "MeshRenderer", "meshName": "Cylinder"},
                                     {"type": "TrackPaint", "color": RAIL, "emission": "#3A2A00"}]},
                 ],
             })
@@ -625,11 +628,11 @@ ENVIRONMENTS = {
         "light": "#FFF4E0", "intensity": 0.9, "rotation": [50, 330, 0], "ambient": "#8FA6B8",
         "fog": (30, 220, 30, 45),
         "skins": {
-            "Tree": [("Cylinder", (0.35, 1.0, 0.35), (0, 1.0, 0), "#7A5234"), ("Sphere", (2.2, 2.2, 2.2), (0, 3.0, 0), "#4FA64A")],
-            "Tree2": [("Cylinder", (0.3, 1.3, 0.3), (0, 1.3, 0), "#6B4A2E"), ("Sphere", (1.6, 2.6, 1.6), (0, 3.5, 0), "#3E8F48")],
-            "Rock": [("Sphere", (1.8, 1.1, 1.5), (0, 0.4, 0), "#9AA0A6")],
-            "Pillar": [("Cube", (0.9, 3.5, 0.9), (0, 1.75, 0), "#D9CFC1"), ("Cube", (1.3, 0.3, 1.3), (0, 3.6, 0), "#BFB3A3")],
-            "Bush": [("Sphere", (1.4, 1.0, 1.4), (0, 0.5, 0), "#5DBB63")],
+            "Tree": [("Mesh_Trunk", (0.35, 1.0, 0.35), (0, 1.0, 0), "#7A5234"), ("Mesh_RoundCanopy", (2.2, 2.2, 2.2), (0, 3.0, 0), "#4FA64A")],
+            "Tree2": [("Mesh_Trunk", (0.3, 1.3, 0.3), (0, 1.3, 0), "#6B4A2E"), ("Mesh_PineCanopy", (1.8, 2.8, 1.8), (0, 3.5, 0), "#3E8F48")],
+            "Rock": [("Mesh_Rock", (1.8, 1.1, 1.5), (0, 0.4, 0), "#9AA0A6")],
+            "Pillar": [("Mesh_Pillar", (0.9, 3.5, 0.9), (0, 1.75, 0), "#D9CFC1"), ("Cube", (1.3, 0.3, 1.3), (0, 3.6, 0), "#BFB3A3")],
+            "Bush": [("Mesh_Bush", (1.4, 1.0, 1.4), (0, 0.5, 0), "#5DBB63")],
         },
     },
     "Desert": {
@@ -639,26 +642,78 @@ ENVIRONMENTS = {
         "skins": {
             "Tree": [("Cylinder", (0.5, 1.4, 0.5), (0, 1.4, 0), "#5E9B4C"), ("Cylinder", (0.3, 0.6, 0.3), (0.6, 1.8, 0), "#5E9B4C")],
             "Tree2": [("Cylinder", (0.45, 1.1, 0.45), (0, 1.1, 0), "#6FA85A")],
-            "Rock": [("Cube", (1.8, 1.2, 1.4), (0, 0.6, 0), "#C98B5A")],
-            "Pillar": [("Cube", (1.0, 4.0, 1.0), (0, 2.0, 0), "#E0B07A")],
-            "Bush": [("Sphere", (1.2, 0.7, 1.2), (0, 0.35, 0), "#A8A060")],
+            "Rock": [("Mesh_Rock", (1.8, 1.2, 1.4), (0, 0.6, 0), "#C98B5A")],
+            "Pillar": [("Mesh_Pillar", (1.0, 4.0, 1.0), (0, 2.0, 0), "#E0B07A")],
+            "Bush": [("Mesh_Bush", (1.2, 0.7, 1.2), (0, 0.35, 0), "#A8A060")],
         },
     },
+    # A dusk sky of plum and rose behind pale ice, lit warm: the blue runner stands out from both.
     "Glacier": {
-        "gradient": [("#1F2D4F", 0.0), ("#2E4A7A", 0.5), ("#6A5A9E", 1.0)],
-        "light": "#CFE0FF", "intensity": 0.7, "rotation": [60, 20, 0], "ambient": "#5A6A8C",
+        "gradient": [("#3D2F5C", 0.0), ("#5A3F73", 0.5), ("#8C4F73", 1.0)],
+        "light": "#FFF0E0", "intensity": 0.95, "rotation": [40, 20, 0], "ambient": "#A9B4CC",
         "fog": (20, 180, 26, 40),
         "skins": {
-            "Tree": [("Cylinder", (0.3, 0.8, 0.3), (0, 0.8, 0), "#4A3A3A"), ("Cube", (1.6, 2.4, 1.6), (0, 2.6, 0), "#2F6B5A")],
-            "Tree2": [("Cube", (1.2, 3.2, 1.2), (0, 1.6, 0), "#3C7D6B")],
-            "Rock": [("Cube", (1.6, 1.6, 1.6), (0, 0.6, 0), "#BFE3F2")],
+            "Tree": [("Mesh_Trunk", (0.3, 0.8, 0.3), (0, 0.8, 0), "#4A3A3A"), ("Mesh_PineCanopy", (1.8, 2.6, 1.8), (0, 2.7, 0), "#2F6B5A")],
+            "Tree2": [("Mesh_PineCanopy", (1.4, 3.4, 1.4), (0, 1.7, 0), "#3C7D6B")],
+            "Rock": [("Mesh_Rock", (1.6, 1.4, 1.6), (0, 0.6, 0), "#BFE3F2")],
             "Pillar": [("Cylinder", (0.8, 2.0, 0.8), (0, 2.0, 0), "#9FC8E6")],
-            "Bush": [("Sphere", (1.3, 0.9, 1.3), (0, 0.45, 0), "#E6F4FA")],
+            "Bush": [("Mesh_Bush", (1.3, 0.9, 1.3), (0, 0.45, 0), "#E6F4FA")],
         },
     },
 }
 
 FINISH_TYPES = ["Reward", "Boost", "Jackpot", "Forward", "Stairs"]
+
+# Prop skin parts: built-in primitives stand in where a skin names them; "Mesh_*" are the authored models of
+# tools/gen-meshes.py (each fills its primitive's box), drawn with the detail texture of their material.
+PROP_TEXTURES = {"Mesh_Trunk": "Tex_Bark", "Mesh_Rock": "Tex_Rock", "Mesh_Pillar": "Tex_Rock"}
+
+
+def prop_mesh_renderer(mesh):
+    if mesh.startswith("Mesh_"):
+        return {"type": "MeshRenderer", "mesh": {"asset": mesh}}
+    return {"type": "MeshRenderer", "meshName": mesh}
+
+
+def prop_variety(env, key, children, skin_components):
+    """Per-prop variety and detail: rocks take one of three shapes (in the desert with one of two stone
+    colours), Meadow bushes carry one of three kinds of blossom, Meadow tree crowns simplify far away."""
+    if key == "Rock":
+        part = children[0]
+        part["transform"]["id"] = 90
+        renderer = part["components"][0]
+        renderer["id"] = 91
+        if env == "Desert":
+            part["components"] = [renderer]  # the randomizer gives the material
+            skin_components.append({"type": "MeshMaterialRandomizer", "meshFilter": {"ref": 91}, "meshRenderer": {"ref": 91},
+                                    "meshes": [{"asset": "Mesh_Rock"}, {"asset": "Mesh_Rock2"}, {"asset": "Mesh_Rock3"}],
+                                    "materials": [{"asset": "Mat_RockSand"}, {"asset": "Mat_RockRust"}, {"asset": "Mat_RockSand"}]})
+        else:
+            skin_components.append({"type": "MeshRandomizer", "meshFilter": {"ref": 91},
+                                    "meshes": [{"asset": "Mesh_Rock"}, {"asset": "Mesh_Rock2"}, {"asset": "Mesh_Rock3"}]})
+    elif key == "Bush" and env == "Meadow":
+        refs = []
+        for i, (color, pos) in enumerate((("#F25C7A", (0.3, 0.95, 0.1)), ("#FFD23F", (-0.25, 0.9, -0.1)),
+                                          ("#FFFFFF", (0.05, 1.0, 0.3)))):
+            children.append({"name": "Blossom%d" % i, "id": 95 + i, "static": True,
+                             "transform": {"position": r3(pos), "scale": [0.25, 0.25, 0.25]},
+                             "components": [{"type": "MeshRenderer", "meshName": "Sphere"},
+                                            {"type": "TrackPaint", "color": color}]})
+            refs.append({"ref": 95 + i})
+        skin_components.append({"type": "ObjectRandomizer", "objects": refs, "activeObjectCount": 1})
+    elif key == "Tree" and env == "Meadow":
+        crown = children[1]
+        crown["static"] = False  # drawn on its own, so its level of detail can change
+        crown["components"][0]["id"] = 92
+        crown["components"].append({"type": "TinyLod", "filter": {"ref": 92}, "distanceMultiplier": 0.2,
+                                    "meshes": [{"asset": "Mesh_RoundCanopy"}, {"asset": "Mesh_RoundCanopyFar"}]})
+
+
+def prop_paint(mesh, color):
+    paint = {"type": "TrackPaint", "color": color}
+    if mesh in PROP_TEXTURES:
+        paint["texture"] = {"asset": PROP_TEXTURES[mesh]}
+    return paint
 
 
 def write(rel, doc):
@@ -699,10 +754,11 @@ def main():
             children = []
             for mesh, scale, pos, color in parts:
                 children.append({"name": mesh, "static": True, "transform": {"position": r3(pos), "scale": r3(scale)},
-                                 "components": [{"type": "MeshRenderer", "meshName": mesh},
-                                                {"type": "TrackPaint", "color": color}]})
+                                 "components": [prop_mesh_renderer(mesh), prop_paint(mesh, color)]})
+            skin_components = [{"type": "PropSkin", "propSkinKey": skin_key}]
+            prop_variety(env, key, children, skin_components)
             write("environments/skins/%s.json" % asset,
-                  {"name": asset, "components": [{"type": "PropSkin", "propSkinKey": skin_key}], "children": children})
+                  {"name": asset, "components": skin_components, "children": children})
             catalog[asset] = {"type": "prefab", "file": "environments/skins/%s.json" % asset}
             skins.append({"asset": asset, "component": "PropSkin"})
         # Finish block looks, made with the finish blocks (their keys are "FinishBlock_<Type>").

@@ -35,6 +35,7 @@ std::string CommandLine::Usage() {
   --seed N                   seed of the shared random generator at start-up (default 0)
   --validate-content         load and check every catalogue entry, print problems, exit
   --screenshot T FILE        write a PNG of the game view at T seconds
+  --screenshot-every S PREFIX  write a PNG of the game view every S seconds as PREFIX_0001.png, ...
   --input FILE               replay recorded or scripted pointer input
   --record FILE              record pointer input of this run
   --autoplay                 let the bot play
@@ -98,6 +99,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             }
             cl.screenshotTime = t;
             cl.screenshotFile = args[i + 2];
+            i += 2;
+        } else if (a == "--screenshot-every") {
+            if (!need(i, 2)) return std::nullopt;
+            double s = 0.0;
+            if (!ToDouble(args[i + 1], s) || s <= 0.0) {
+                error = "--screenshot-every needs a positive number of seconds, got '" + args[i + 1] + "'";
+                return std::nullopt;
+            }
+            cl.screenshotEvery = s;
+            cl.screenshotPrefix = args[i + 2];
             i += 2;
         } else if (a == "--validate-levels") {
             if (!need(i, 2)) return std::nullopt;

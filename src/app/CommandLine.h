@@ -28,6 +28,9 @@ struct CommandLine {
     double maxSeconds = 0.0;
     std::optional<double> screenshotTime;
     std::string screenshotFile;
+    /// --screenshot-every: seconds between screenshots (0: off) and the file prefix (PREFIX_0001.png, ...).
+    double screenshotEvery = 0.0;
+    std::string screenshotPrefix;
     std::optional<std::pair<int, int>> validateLevels;
 
     /// Parses argv; on a bad argument returns nothing and sets `error`.

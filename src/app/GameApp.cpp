@@ -23,6 +23,8 @@
 #include "engine/platform/LogFile.h"
 #include "engine/platform/NativeBridge.h"
 #include "engine/render/FramePacer.h"
+#include "engine/render/QualityGovernor.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
@@ -147,6 +149,17 @@ int GameApp::RunValidateContent() {
     return 1;
 }
 
+void GameApp::TakeSeriesShot(GameBoot& boot, int number) const {
+    engine::RenderModule* r = boot.Render();
+    if (r == nullptr || !boot.HasGl()) {
+        if (number == 1) engine::Log::Warning("--screenshot-every needs the window; no screenshots written");
+        return;
+    }
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%04d.png", number);
+    r->RequestScreenshot(cl.screenshotPrefix + suffix, engine::Screen::width, engine::Screen::height);
+}
+
 int GameApp::Run() {
     const auto start = Clock::now();
     report.seed = cl.seed;
@@ -258,6 +271,9 @@ int GameApp::Run() {
     const double limit = cl.maxSeconds > 0.0 ? cl.maxSeconds : 0.0;
     bool screenshotTaken = !cl.screenshotTime.has_value();
     engine::FramePacer pacer;
+    engine::QualityGovernor governor;
+    double nextSeriesShot = cl.screenshotEvery;
+    int seriesShots = 0;
     while (!engine::Application::IsQuitRequested()) {
         if (limit > 0.0 && engine::Time::unscaledTime >= limit) break;
         const float dt = headless ? settings.headlessFrameTime : pacer.WaitForNextFrame();
@@ -269,6 +285,8 @@ int GameApp::Run() {
             else
                 engine::Log::Warning("--screenshot needs the window; no screenshot written");
         }
+        if (cl.screenshotEvery > 0.0 && engine::Time::unscaledTime >= nextSeriesShot) TakeSeriesShot(*boot, ++seriesShots);
+        while (cl.screenshotEvery > 0.0 && nextSeriesShot <= engine::Time::unscaledTime) nextSeriesShot += cl.screenshotEvery;
         if (bot) {
             if (bot->Done()) break;
             bot->Think();
@@ -277,7 +295,12 @@ int GameApp::Run() {
         engine.Step(dt);
         if (recorder) recorder->Capture(stepsBeforeInput);
         report.frameCpuMs.push_back(MsSince(frameStart));
-        if (window) window->SwapBuffers();
+        if (window) {
+            window->SwapBuffers();
+            // The frame's whole work, presenting included, without the pacer's wait.
+            report.frameMs.push_back(MsSince(frameStart));
+            governor.AddFrame(report.frameMs.back());
+        }
         // Start-up ends when the game first reaches its main menu.
         if (report.startupMs < 0.0 && GameManager::LastStateName() == "MainMenu") report.startupMs = MsSince(start);
         // A bot with a level count ends by itself (each run has its own limit); anything else stops at 600 s.
@@ -331,6 +354,12 @@ int GameApp::Run() {
     if (recorder && recorder->Save(cl.recordFile))
         engine::Log::Info("Recorded {0} input events to {1}", recorder->EventCount(), cl.recordFile);
     report.state = GameManager::LastStateName();
+    if (window) {
+        const int aa = engine::QualitySettings::antiAliasing;
+        report.renderQuality = (aa > 1 ? "msaa" + std::to_string(aa) + "+" : std::string()) +
+                               (engine::QualitySettings::shadows ? "shadows" : "plain");
+        if (report.renderQuality.ends_with("+plain")) report.renderQuality.resize(report.renderQuality.size() - 6);
+    }
     if (!cl.reportFile.empty()) report.Write(cl.reportFile);
     engine::Log::Info("Skystilt stopped after {0} frames", engine::Time::frameCount);
     // The boot's render module owns GL objects, so it goes before the window and its context.

@@ -4,6 +4,8 @@
 #include "app/RunReport.h"
 #include "engine/core/Reflect.h"
 
+class GameBoot;
+
 namespace app {
 
 class GameApp {
@@ -22,6 +24,8 @@ private:
     bool PrepareValidation();
     /// Prints the validation table; true when every level was completed.
     bool PrintValidation() const;
+    /// One picture of the --screenshot-every series.
+    void TakeSeriesShot(GameBoot& boot, int number) const;
 
     engine::Json replayScript;
     CommandLine cl;

@@ -46,6 +46,8 @@ engine::Json RunReport::ToJson() const {
     engine::Json timing = engine::Json::object();
     if (startupMs >= 0.0) timing["startupMs"] = startupMs;
     if (!frameCpuMs.empty()) timing["frameCpuMsMedian"] = Median(frameCpuMs);
+    if (!frameMs.empty()) timing["frameMsMedian"] = Median(frameMs);
+    if (!renderQuality.empty()) timing["renderQuality"] = renderQuality;
     if (!fixedStepUs.empty()) timing["fixedStepUsMedian"] = Median(fixedStepUs);
     j["timing"] = timing;
     return j;

@@ -31,6 +31,10 @@ public:
     bool levelsKnown = false;
     double startupMs = -1.0;
     std::vector<double> frameCpuMs;
+    /// Windowed runs: each frame's whole work, presenting included (without the pacer's wait).
+    std::vector<double> frameMs;
+    /// Windowed runs: the rendering quality the run ended with ("msaa4+shadows", "shadows", "plain").
+    std::string renderQuality;
     std::vector<double> fixedStepUs;
     /// Fingerprint of the runner's motion, one per simulated second.
     std::vector<std::string> stateHashes;

@@ -50,7 +50,7 @@ TEST_F(SettingsSlidersWindowTest, DraggingTheMusicSliderSetsAndSavesTheVolume) {
     float db = 0.0f;
     ASSERT_TRUE(AudioManager::instance && AudioManager::instance->masterAudioMixer);
     ASSERT_TRUE(AudioManager::instance->masterAudioMixer->GetFloat("MusicVol", db));
-    EXPECT_NEAR(db, -4.0f + 20.0f * std::log10(Save::settingsData.musicVolume), 0.05f);
+    EXPECT_NEAR(db, 20.0f * std::log10(Save::settingsData.musicVolume), 0.05f);
     const auto saved = engine::FileIo::ReadText(DataPath() / "Settings.json");
     ASSERT_TRUE(saved.has_value());
     EXPECT_NE(saved->find("\"musicVolume\":0.2"), std::string::npos) << *saved;

@@ -14,10 +14,19 @@ def mat(color, shader="Standard", emission=None):
         m["colors"].append({"name": "_EmissionColor", "value": emission})
     return m
 
+# Body parts drawn with the authored low-poly models of tools/gen-meshes.py (each fills the box of the
+# primitive it replaces); the rest stay rounded primitives.
+BODY_MESHES = {"TorsoMesh": "Mesh_RunnerTorso", "LegLFoot": "Mesh_RunnerFoot", "LegRFoot": "Mesh_RunnerFoot"}
+
+def body_mesh(name, mesh):
+    if name in BODY_MESHES:
+        return {"mesh": {"asset": BODY_MESHES[name]}}
+    return {"meshName": mesh}
+
 def mesh_obj(ids, name, mesh, pos, scale, parts, color, rot=None, cast=True):
     rid = ids.next()
     o = {"name": name, "transform": {"position": pos, "scale": scale},
-         "components": [{"type": "MeshRenderer", "id": rid, "meshName": mesh, "castShadows": cast}]}
+         "components": [dict({"type": "MeshRenderer", "id": rid}, **body_mesh(name, mesh), castShadows=cast)]}
     if rot: o["transform"]["rotation"] = rot
     parts.append({"renderer": {"ref": rid}, "material": mat(color)})
     return o, rid

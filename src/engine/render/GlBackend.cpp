@@ -9,6 +9,7 @@
 #include "engine/render/GpuGarbage.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/UiDrawList.h"
@@ -50,7 +51,10 @@ GlBackend::~GlBackend() {
     if (!ready) return;
     DrainGarbage();
     ReleaseOffscreen();
-    for (Program* p : {&lit, &unlit, &ui, &particle})
+    ReleaseMsaa();
+    if (shadowFramebuffer) gl.deleteFramebuffers(1, &shadowFramebuffer);
+    if (shadowTexture) gl.deleteTextures(1, &shadowTexture);
+    for (Program* p : {&lit, &unlit, &ui, &particle, &shadow})
         if (p->id) gl.deleteProgram(p->id);
     if (particleVertexArray) gl.deleteVertexArrays(1, &particleVertexArray);
     if (particleVertexBuffer) gl.deleteBuffers(1, &particleVertexBuffer);
@@ -113,6 +117,9 @@ bool GlBackend::BuildProgram(Program& p, const char* vertex, const char* fragmen
     p.screenSize = loc("uScreenSize");
     p.texture = loc("uTexture");
     p.softDisc = loc("uSoftDisc");
+    p.shadowMatrix = loc("uShadowMatrix");
+    p.shadowMap = loc("uShadowMap");
+    p.shadowStrength = loc("uShadowStrength");
 
     gl.useProgram(p.id);
     GLint count = 0;
@@ -140,6 +147,7 @@ bool GlBackend::BuildProgram(Program& p, const char* vertex, const char* fragmen
         p.properties.push_back(u);
     }
     if (p.texture >= 0) gl.uniform1i(p.texture, 0);
+    if (p.shadowMap >= 0) gl.uniform1i(p.shadowMap, SHADOW_UNIT);
     gl.useProgram(0);
     return true;
 }
@@ -153,8 +161,12 @@ bool GlBackend::Initialize() {
     if (!BuildProgram(lit, GlShaderSources::MESH_VERTEX, GlShaderSources::MESH_FRAGMENT, "#define LIT\n", "lit") ||
         !BuildProgram(unlit, GlShaderSources::MESH_VERTEX, GlShaderSources::MESH_FRAGMENT, "", "unlit") ||
         !BuildProgram(ui, GlShaderSources::UI_VERTEX, GlShaderSources::UI_FRAGMENT, "", "UI") ||
-        !BuildProgram(particle, GlShaderSources::PARTICLE_VERTEX, GlShaderSources::PARTICLE_FRAGMENT, "", "particle"))
+        !BuildProgram(particle, GlShaderSources::PARTICLE_VERTEX, GlShaderSources::PARTICLE_FRAGMENT, "", "particle") ||
+        !BuildProgram(shadow, GlShaderSources::SHADOW_VERTEX, GlShaderSources::SHADOW_FRAGMENT, "", "shadow"))
         return false;
+    // The lit program samples the shadow map even when no pass ran (strength 0), so a depth texture is
+    // always bound to its unit.
+    if (!PrepareShadowMap(std::max(1, QualitySettings::shadowResolution))) Log::Warning("OpenGL: no shadow map");
     gl.genVertexArrays(1, &particleVertexArray);
     gl.genBuffers(1, &particleVertexBuffer);
     gl.genBuffers(1, &particleIndexBuffer);
@@ -209,7 +221,8 @@ void GlBackend::DoBeginFrame(int width, int height) {
     DrainGarbage();
     frameWidth = width;
     frameHeight = height;
-    gl.bindFramebuffer(GL_FRAMEBUFFER, offscreenActive ? offscreenFramebuffer : 0);
+    PrepareMsaa(width, height);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
     gl.disable(GL_SCISSOR_TEST);
     gl.viewport(0, 0, width, height);
     gl.depthMask(GL_TRUE);
@@ -285,6 +298,8 @@ void GlBackend::ApplyCamera(Program& p) {
     gl.uniform1i(p.fogMode, c.fogMode);
     gl.uniform3f(p.fogColor, c.fogColor.r, c.fogColor.g, c.fogColor.b);
     gl.uniform3f(p.fogParams, c.fogStart, c.fogEnd, c.fogDensity);
+    if (p.shadowMatrix >= 0) gl.uniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, c.shadowMatrix.m);
+    if (p.shadowStrength >= 0) gl.uniform1f(p.shadowStrength, shadowTexture ? c.shadowStrength : 0.0f);
 }
 
 void GlBackend::BindTexture(int unit, const Texture2D* t) {
@@ -499,6 +514,141 @@ void GlBackend::DoDrawParticles(const ParticleBatch& batch) {
 void GlBackend::EndFrame() {
     if (!ready) return;
     gl.bindVertexArray(0);
+    current = nullptr;
+    currentMaterial = nullptr;
+    if (msaaFramebuffer) {
+        // Resolve the multisampled frame into the window or the offscreen target.
+        gl.disable(GL_SCISSOR_TEST);
+        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer);
+        gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreenActive ? offscreenFramebuffer : 0);
+        gl.blitFramebuffer(0, 0, frameWidth, frameHeight, 0, 0, frameWidth, frameHeight, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+        gl.bindFramebuffer(GL_FRAMEBUFFER, offscreenActive ? offscreenFramebuffer : 0);
+    }
+}
+
+GLuint GlBackend::DrawFramebuffer() const {
+    if (msaaFramebuffer) return msaaFramebuffer;
+    return offscreenActive ? offscreenFramebuffer : 0;
+}
+
+void GlBackend::ReleaseMsaa() {
+    if (msaaFramebuffer) gl.deleteFramebuffers(1, &msaaFramebuffer);
+    if (msaaColor) gl.deleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) gl.deleteRenderbuffers(1, &msaaDepth);
+    msaaFramebuffer = msaaColor = msaaDepth = 0;
+    msaaWidth = msaaHeight = msaaSamples = 0;
+}
+
+void GlBackend::PrepareMsaa(int width, int height) {
+    int wanted = QualitySettings::antiAliasing > 1 && !msaaFailed ? QualitySettings::antiAliasing : 0;
+    if (wanted > 0) {
+        GLint maxSamples = 0;
+        gl.getIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        wanted = std::min(wanted, static_cast<int>(maxSamples));
+        if (wanted < 2) wanted = 0;
+    }
+    if (wanted == 0) {
+        if (msaaFramebuffer) ReleaseMsaa();
+        return;
+    }
+    if (msaaFramebuffer && msaaWidth == width && msaaHeight == height && msaaSamples == wanted) return;
+    ReleaseMsaa();
+    gl.genFramebuffers(1, &msaaFramebuffer);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer);
+    gl.genRenderbuffers(1, &msaaColor);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    gl.renderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_RGBA8, width, height);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    gl.genRenderbuffers(1, &msaaDepth);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    gl.renderbufferStorageMultisample(GL_RENDERBUFFER, wanted, GL_DEPTH24_STENCIL8, width, height);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Warning("OpenGL: {0}x anti-aliasing is not available here; drawing without it", wanted);
+        gl.bindFramebuffer(GL_FRAMEBUFFER, offscreenActive ? offscreenFramebuffer : 0);
+        ReleaseMsaa();
+        msaaFailed = true;
+        return;
+    }
+    msaaWidth = width;
+    msaaHeight = height;
+    msaaSamples = wanted;
+    Log::Info("OpenGL: {0}x anti-aliasing at {1} x {2}", wanted, width, height);
+}
+
+bool GlBackend::PrepareShadowMap(int size) {
+    if (shadowTexture && shadowSize == size) return true;
+    if (shadowFramebuffer) gl.deleteFramebuffers(1, &shadowFramebuffer);
+    if (shadowTexture) gl.deleteTextures(1, &shadowTexture);
+    shadowFramebuffer = shadowTexture = 0;
+    shadowSize = 0;
+    gl.genTextures(1, &shadowTexture);
+    gl.activeTexture(GL_TEXTURE0 + SHADOW_UNIT);
+    gl.bindTexture(GL_TEXTURE_2D, shadowTexture);
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl.genFramebuffers(1, &shadowFramebuffer);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    gl.drawBuffer(GL_NONE);
+    gl.readBuffer(GL_NONE);
+    const bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.bindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+    gl.activeTexture(GL_TEXTURE0);
+    if (!complete) {
+        gl.deleteFramebuffers(1, &shadowFramebuffer);
+        shadowFramebuffer = 0;
+        Log::Warning("OpenGL: the shadow map target is incomplete; no shadows");
+        return false;
+    }
+    shadowSize = size;
+    return true;
+}
+
+bool GlBackend::BeginShadowPass(const Matrix4x4& lightViewProjection, int size) {
+    if (!ready || size <= 0 || !PrepareShadowMap(size) || !shadowFramebuffer) return false;
+    gl.bindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    gl.disable(GL_SCISSOR_TEST);
+    gl.viewport(0, 0, size, size);
+    gl.disable(GL_BLEND);
+    blend = -1;
+    gl.depthMask(GL_TRUE);
+    gl.clearDepth(1.0);
+    gl.clear(GL_DEPTH_BUFFER_BIT);
+    gl.enable(GL_DEPTH_TEST);
+    gl.depthFunc(GL_LEQUAL);
+    // Back faces only: the lit front faces then never shade themselves (no acne on surfaces facing the sun).
+    gl.enable(GL_CULL_FACE);
+    gl.frontFace(GL_CW);
+    gl.cullFace(GL_FRONT);
+    UseProgram(shadow);
+    gl.uniformMatrix4fv(shadow.viewProj, 1, GL_FALSE, lightViewProjection.m);
+    return true;
+}
+
+void GlBackend::DoDrawShadowCaster(const Mesh& mesh, const Matrix4x4& model, uint32_t firstIndex, uint32_t indexCount) {
+    if (!ready || current != &shadow) return;
+    Upload(mesh);
+    if (indexCount == 0) indexCount = mesh.gpu.indexCount;
+    if (firstIndex + indexCount > mesh.gpu.indexCount || indexCount == 0) return;
+    gl.uniformMatrix4fv(shadow.model, 1, GL_FALSE, model.m);
+    gl.bindVertexArray(mesh.gpu.vertexArray);
+    gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint32_t)));
+}
+
+void GlBackend::EndShadowPass() {
+    if (!ready) return;
+    gl.cullFace(GL_BACK);
+    gl.bindVertexArray(0);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
+    gl.viewport(0, 0, frameWidth, frameHeight);
     current = nullptr;
     currentMaterial = nullptr;
 }

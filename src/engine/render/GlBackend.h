@@ -27,6 +27,12 @@ public:
     bool ReadOffscreen(std::vector<uint8_t>& rgba) override;
     void EndOffscreen() override;
 
+    bool BeginShadowPass(const Matrix4x4& lightViewProjection, int size) override;
+    void EndShadowPass() override;
+    /// Samples of the multisampled target actually in use (0: drawing straight into the window or offscreen
+    /// target).
+    int MsaaSamples() const { return msaaSamples; }
+
     const GlFunctions& Gl() const { return gl; }
 
 protected:
@@ -36,6 +42,7 @@ protected:
                     uint32_t indexCount, bool transparent) override;
     void DoDrawUi(const UiDrawList& list, int width, int height) override;
     void DoDrawParticles(const ParticleBatch& batch) override;
+    void DoDrawShadowCaster(const Mesh& mesh, const Matrix4x4& model, uint32_t firstIndex, uint32_t indexCount) override;
 
 private:
     struct PropertyUniform {
@@ -51,7 +58,8 @@ private:
         GLuint id = 0;
         GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, cameraForward = -1, lightDir = -1,
               lightColor = -1, ambientSky = -1, ambientEquator = -1, ambientGround = -1, ambientTrilight = -1,
-              fogMode = -1, fogColor = -1, fogParams = -1, screenSize = -1, texture = -1, softDisc = -1;
+              fogMode = -1, fogColor = -1, fogParams = -1, screenSize = -1, texture = -1, softDisc = -1,
+              shadowMatrix = -1, shadowMap = -1, shadowStrength = -1;
         std::vector<PropertyUniform> properties;
         uint64_t cameraSerial = 0;
     };
@@ -66,13 +74,19 @@ private:
     void SetBlend(bool on);
     void DrainGarbage();
     void ReleaseOffscreen();
+    /// The framebuffer frames are drawn into: the multisampled one, else the offscreen target or the window.
+    GLuint DrawFramebuffer() const;
+    /// Makes the multisampled target match the frame size and QualitySettings::antiAliasing (released at 0).
+    void PrepareMsaa(int width, int height);
+    void ReleaseMsaa();
+    bool PrepareShadowMap(int size);
 
     GlFunctions gl;
     bool ready = false;
     /// Tells this backend's GL names from those of backends (contexts) before it.
     uint32_t contextId = 0;
     static inline uint32_t lastContextId = 0;
-    Program lit, unlit, ui, particle;
+    Program lit, unlit, ui, particle, shadow;
     Program* current = nullptr;
     const Material* currentMaterial = nullptr;
     uint64_t cameraSerial = 0;
@@ -87,6 +101,13 @@ private:
     int offscreenWidth = 0, offscreenHeight = 0;
     bool offscreenActive = false;
     std::vector<uint8_t> scratch;
+    GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
+    bool msaaFailed = false;
+    GLuint shadowFramebuffer = 0, shadowTexture = 0;
+    int shadowSize = 0;
+    /// Texture unit the shadow map stays bound to.
+    static constexpr int SHADOW_UNIT = 7;
 };
 
 }  // namespace engine

@@ -72,7 +72,11 @@ namespace engine {
     X(PFNGLBINDRENDERBUFFERPROC, bindRenderbuffer, glBindRenderbuffer)        \
     X(PFNGLDELETERENDERBUFFERSPROC, deleteRenderbuffers, glDeleteRenderbuffers) \
     X(PFNGLRENDERBUFFERSTORAGEPROC, renderbufferStorage, glRenderbufferStorage) \
-    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, framebufferRenderbuffer, glFramebufferRenderbuffer)
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, framebufferRenderbuffer, glFramebufferRenderbuffer) \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, renderbufferStorageMultisample, glRenderbufferStorageMultisample) \
+    X(PFNGLBLITFRAMEBUFFERPROC, blitFramebuffer, glBlitFramebuffer)                \
+    X(PFNGLDRAWBUFFERPROC, drawBuffer, glDrawBuffer)                               \
+    X(PFNGLREADBUFFERPROC, readBuffer, glReadBuffer)
 
 struct GlFunctions {
 #define SKYSTILT_GL_DECLARE(type, member, name) type member = nullptr;

@@ -31,6 +31,8 @@ public:
         /// One per non-empty range of a particle batch (a particle system with live particles).
         int particleDrawCalls = 0;
         int particleQuads = 0;
+        /// Meshes drawn into the shadow map.
+        int shadowDrawCalls = 0;
     };
 
     /// Everything a camera's draws share: matrices, viewport, clear, light, ambient and fog.
@@ -51,6 +53,9 @@ public:
         int fogMode = 0;  // 0 off, 1 linear, 2 exponential, 3 exponential squared
         Color fogColor;
         float fogStart = 0, fogEnd = 0, fogDensity = 0;
+        /// World to shadow-map clip space; used when shadowStrength > 0 (a shadow pass ran for this camera).
+        Matrix4x4 shadowMatrix;
+        float shadowStrength = 0;
     };
 
     virtual ~RenderBackend() = default;
@@ -75,6 +80,19 @@ public:
     void DrawParticles(const ParticleBatch& batch) final;
     virtual void EndFrame() {}
 
+    /// Starts drawing depth from the sun into a `size` x `size` shadow map; false when the backend has none
+    /// (then no casters are sent). Ends with EndShadowPass, before the camera's BeginCamera.
+    virtual bool BeginShadowPass(const Matrix4x4& lightViewProjection, int size) {
+        (void)lightViewProjection;
+        (void)size;
+        return false;
+    }
+    void DrawShadowCaster(const Mesh& mesh, const Matrix4x4& model, uint32_t firstIndex, uint32_t indexCount) {
+        ++stats.shadowDrawCalls;
+        DoDrawShadowCaster(mesh, model, firstIndex, indexCount);
+    }
+    virtual void EndShadowPass() {}
+
     /// Redirects drawing to an offscreen target of the given size until EndOffscreen; false when the
     /// backend cannot.
     virtual bool BeginOffscreen(int width, int height) = 0;
@@ -93,6 +111,7 @@ protected:
     virtual void DoDrawUi(const UiDrawList& list, int width, int height) = 0;
     /// Only called with at least one quad.
     virtual void DoDrawParticles(const ParticleBatch&) {}
+    virtual void DoDrawShadowCaster(const Mesh&, const Matrix4x4&, uint32_t, uint32_t) {}
 };
 
 }  // namespace engine

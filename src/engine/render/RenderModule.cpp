@@ -3,17 +3,22 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OverlayRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderCallbacks.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
@@ -49,6 +54,29 @@ struct Frustum {
 };
 
 bool InMask(int mask, const GameObject& go) { return (static_cast<unsigned>(mask) >> go.GetLayer()) & 1u; }
+
+/// The sun's view and orthographic projection over the stretch of the camera's view within `distance`,
+/// snapped to whole shadow-map texels so the shadows do not crawl as the camera moves.
+Matrix4x4 SunViewProjection(const Camera& cam, const Light& sun, float distance, int size) {
+    const Transform& t = cam.GetTransform();
+    const float tanV = std::tan(Mathf::Clamp(cam.fieldOfView, 1.0f, 170.0f) * 0.5f * Mathf::DEG2RAD);
+    const float tanH = tanV * cam.Aspect();
+    const float half = distance * 0.5f;
+    // A sphere around the view slice from the camera to `distance`: its centre halfway along the view.
+    const float radius = std::sqrt(half * half + distance * tanV * distance * tanV + distance * tanH * distance * tanH);
+    const Vector3 center = t.GetPosition() + t.Forward() * half;
+    Matrix4x4 flip;
+    flip.At(2, 2) = -1.0f;
+    const Matrix4x4 view = flip * Matrix4x4::TRS(Vector3::Zero(), sun.GetTransform().GetRotation(), Vector3::One()).Inverse();
+    Vector3 c = view.MultiplyPoint3x4(center);
+    const float texel = 2.0f * radius / static_cast<float>(std::max(1, size));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Casters up to 60 units toward the sun from the slice still throw their shadow into it.
+    const Matrix4x4 projection =
+        Matrix4x4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - 60.0f, -c.z + radius);
+    return projection * view;
+}
 
 }  // namespace
 
@@ -104,6 +132,15 @@ void RenderModule::RenderCamera(Camera& cam) {
     s.fogStart = RenderSettings::fogStartDistance;
     s.fogEnd = RenderSettings::fogEndDistance;
     s.fogDensity = RenderSettings::fogDensity;
+    const Light* sun = Light::Sun();
+    if (QualitySettings::shadows && sun && !cam.orthographic && s.lightColor.r + s.lightColor.g + s.lightColor.b > 0.0f) {
+        const int size = std::max(1, QualitySettings::shadowResolution);
+        const Matrix4x4 lightViewProjection = SunViewProjection(cam, *sun, QualitySettings::shadowDistance, size);
+        if (RenderShadows(cam, lightViewProjection, size)) {
+            s.shadowMatrix = lightViewProjection;
+            s.shadowStrength = Mathf::Clamp01(QualitySettings::shadowStrength);
+        }
+    }
     backend->BeginCamera(s);
 
     const Frustum frustum(s.viewProjection);
@@ -117,15 +154,38 @@ void RenderModule::RenderCamera(Camera& cam) {
         (mat->IsTransparent() ? transparent : opaque).push_back(item);
     };
 
+    const bool callbacks = RenderCallbacks::Any();
     for (MeshRenderer* r : MeshRenderer::All()) {
         if (!r->IsAlive() || !r->IsActiveAndEnabled() || !InMask(cam.cullingMask, r->GetGameObject())) continue;
         if (r->batchSlot.batch >= 0 && StaticBatching::IsBatched(*r)) continue;
         const Mesh* mesh = r->GetMesh();
-        if (!mesh || mesh->triangles.empty()) continue;
-        const Mesh::Bounds bounds = r->GetWorldBounds();
+        const bool hasMesh = mesh && !mesh->triangles.empty();
+        // A renderer whose listener took its mesh away (a distance LOD beyond its range) is still offered to
+        // its listeners while its position is in view, so they can give a mesh back.
+        if (!hasMesh && !(callbacks && frustum.Visible({r->GetTransform().GetPosition(), {}}))) continue;
+        Mesh::Bounds bounds = hasMesh ? r->GetWorldBounds() : Mesh::Bounds{r->GetTransform().GetPosition(), {}};
         if (!frustum.Visible(bounds)) continue;
+        if (callbacks) {
+            // The listeners may turn the object or swap its mesh (or take it away).
+            RenderCallbacks::Notify(r->GetGameObject(), cam);
+            if (!r->IsAlive() || !r->IsActiveAndEnabled()) continue;
+            mesh = r->GetMesh();
+            if (!mesh || mesh->triangles.empty()) continue;
+            bounds = r->GetWorldBounds();
+        }
         const Material* mat = r->GetSharedMaterial();
         push(mesh, mat ? mat : Material::Default(), &r->GetTransform().LocalToWorldMatrix(), 0, 0, bounds.center);
+    }
+
+    for (LineRenderer* line : LineRenderer::All()) {
+        if (!line->IsAlive() || !line->IsActiveAndEnabled() || !InMask(cam.cullingMask, line->GetGameObject())) continue;
+        if (callbacks) RenderCallbacks::Notify(line->GetGameObject(), cam);
+        if (!line->IsAlive() || !line->IsActiveAndEnabled()) continue;
+        const Mesh* mesh = line->BuildMesh(s.position);
+        if (!mesh) continue;
+        if (!frustum.Visible(mesh->GetBounds())) continue;
+        const Material* mat = line->GetSharedMaterial();
+        push(mesh, mat ? mat : Material::Default(), &IDENTITY, 0, 0, mesh->GetBounds().center);
     }
 
     for (const auto& bp : StaticBatching::Batches()) {
@@ -181,6 +241,29 @@ void RenderModule::RenderCamera(Camera& cam) {
         backend->DrawMesh(*d.mesh, *d.material, *d.model, d.firstIndex, d.indexCount, true);
     ParticleSystem::RenderAll(*backend, particleBatch, s.position, t.GetRotation(),
                               static_cast<uint32_t>(cam.cullingMask));
+}
+
+bool RenderModule::RenderShadows(const Camera& cam, const Matrix4x4& lightViewProjection, int size) {
+    if (!backend->BeginShadowPass(lightViewProjection, size)) return false;
+    const Frustum light(lightViewProjection);
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        if (!r->castShadows || !r->IsAlive() || !r->IsActiveAndEnabled() || !InMask(cam.cullingMask, r->GetGameObject()))
+            continue;
+        if (r->batchSlot.batch >= 0 && StaticBatching::IsBatched(*r)) continue;
+        const Mesh* mesh = r->GetMesh();
+        const Material* mat = r->GetSharedMaterial();
+        if (!mesh || mesh->triangles.empty() || (mat && mat->IsTransparent())) continue;
+        if (!light.Visible(r->GetWorldBounds())) continue;
+        backend->DrawShadowCaster(*mesh, r->GetTransform().LocalToWorldMatrix(), 0, 0);
+    }
+    for (const auto& bp : StaticBatching::Batches()) {
+        if (!bp || !light.Visible(bp->bounds)) continue;
+        const Material* mat = bp->material.Get();
+        if (mat && mat->IsTransparent()) continue;
+        backend->DrawShadowCaster(*bp->mesh, IDENTITY, 0, 0);
+    }
+    backend->EndShadowPass();
+    return true;
 }
 
 void RenderModule::RenderFrame() {

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/seq/SequenceRunner.h"
 #include "game/flow/Save.h"
+#include "game/ui/GameScreenType.h"
 #include "game/ui/GameUI.h"
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include "engine/seq/Sequence.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/GameState.h"
-#include "game/ui/GameScreenType.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,8 @@ class AudioClip;
 class AudioMixerSnapshot;
 class AudioSource;
 }  // namespace engine
+
+enum class GameScreenType : int32_t;
 
 class MusicSystem : public engine::Component {
     SKYSTILT_OBJECT(MusicSystem)

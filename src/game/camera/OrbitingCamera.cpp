@@ -59,6 +59,7 @@ void OrbitingCamera::Follow::Reflect(engine::Reflector<Follow>& r) {
     r.Field("followSpeedX", &Follow::followSpeedX);
     r.Field("followSpeedY", &Follow::followSpeedY);
     r.Field("followSpeedZ", &Follow::followSpeedZ);
+    r.Field("maxVerticalLag", &Follow::maxVerticalLag);
 }
 
 engine::Vector3 OrbitingCamera::GetTargetPoint() const {
@@ -103,6 +104,8 @@ void OrbitingCamera::OrbitStep() {
     smoothed.x = engine::Mathf::Lerp(smoothed.x, target.x, follow.followSpeedX * dt);
     smoothed.y = engine::Mathf::Lerp(smoothed.y, target.y, follow.followSpeedY * dt);
     smoothed.z = engine::Mathf::Lerp(smoothed.z, target.z, follow.followSpeedZ * dt);
+    if (follow.maxVerticalLag > 0.0f)
+        smoothed.y = engine::Mathf::Clamp(smoothed.y, target.y - follow.maxVerticalLag, target.y + follow.maxVerticalLag);
 
     if (eulers.yaw < 0.0f) eulers.yaw += 360.0f;
     if (eulers.yaw > 360.0f) eulers.yaw -= 360.0f;
@@ -119,30 +122,41 @@ void OrbitingCamera::ApplyTransforms() {
         engine::Quaternion::Euler(eulers.transformPitch, eulers.transformYaw, eulers.transformRoll);
     engine::Transform& t = GetTransform();
     t.SetRotation(rotation);
-    if (collision)
-        CollisionStep(rotation);
-    else
+    const engine::Vector3 wanted = follow.transformFollowPoint + rotation * engine::Vector3(0.0f, 0.0f, -distance);
+    if (!collision) {
         finalDistance = distance;
-    t.SetPosition(follow.transformFollowPoint + rotation * engine::Vector3(0.0f, 0.0f, -finalDistance));
-}
-
-void OrbitingCamera::CollisionStep(const engine::Quaternion& rotation) {
-    if (distance == 0.0f && finalDistance < 0.1f) {
-        finalDistance = 0.0f;
+        t.SetPosition(wanted);
         return;
     }
+    t.SetPosition(CollisionStep(rotation, wanted));
+}
+
+engine::Vector3 OrbitingCamera::CollisionStep(const engine::Quaternion& rotation, const engine::Vector3& wanted) {
+    if (distance == 0.0f && finalDistance < 0.1f) {
+        finalDistance = 0.0f;
+        return follow.transformFollowPoint;
+    }
+    // The probe starts at the target itself, not at the smoothed follow point: that point trails the runner
+    // and sits ahead of it, so after a vault or a landing on a higher block it lies inside or below the block
+    // just passed, and a probe from there pulls the camera in under the runner, which then leaves the picture.
+    // With the point caught up on the target (no lag, no offsets) both are the same.
+    const engine::Vector3 origin = GetTargetPoint() + follow.offset;
+    const engine::Vector3 toCamera = wanted - origin;
+    const float reach = toCamera.Magnitude();
+    const engine::Vector3 direction = reach > 1e-4f ? toCamera / reach : rotation * engine::Vector3::Back();
     const float ease = engine::Time::fixedDeltaTime * COLLISION_EASE_SPEED;
-    const engine::Vector3 back = rotation * engine::Vector3::Back();
     engine::RaycastHit hit;
-    if (distance > 0.0f && engine::Physics::SphereCast(follow.transformFollowPoint, collisionRadius, back, hit,
-                                                       distance, collisionLayers)) {
+    // Trigger volumes (pick-ups, wind zones) are not in the way of a view.
+    if (engine::Physics::SphereCast(origin, collisionRadius, direction, hit, reach, collisionLayers,
+                                    engine::Physics::QueryTriggerInteraction::Ignore)) {
         if (hit.distance <= finalDistance)
             finalDistance = hit.distance;
         else
             finalDistance = engine::Mathf::Lerp(finalDistance, hit.distance, ease);
     } else {
-        finalDistance = engine::Mathf::Lerp(finalDistance, distance, ease);
+        finalDistance = engine::Mathf::Lerp(finalDistance, reach, ease);
     }
+    return origin + direction * finalDistance;
 }
 
 float OrbitingCamera::PlayerYaw() {

@@ -1,6 +1,6 @@
 #pragma once
 // A view that follows a target point with separately smoothed axes and orbits it at a distance with smoothed
-// Euler angles; with collision on it pulls in when geometry stands between the point and the camera.
+// Euler angles; with collision on it pulls in when geometry stands between the target and the camera.
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
 #include "game/camera/VirtualCamera.h"
@@ -56,6 +56,9 @@ public:
         float followSpeedX = 20.0f;
         float followSpeedY = 5.0f;
         float followSpeedZ = 20.0f;
+        /// Most the smoothed height may trail the target's (0: no bound). Keeps a high vault or a fast fall in
+        /// the picture however slowly the height follows.
+        float maxVerticalLag = 0.0f;
         /// The smoothed point actually orbited.
         engine::Vector3 transformFollowPoint;
         /// The current unsmoothed target.
@@ -75,7 +78,7 @@ public:
     float collisionRadius = 0.3f;
     float minPitch = MIN_PITCH;
     float maxPitch = MAX_PITCH;
-    /// Distance actually used this step.
+    /// Distance actually used this step (from the target point when collision is on).
     float finalDistance = 10.0f;
 
     void Activate() override;
@@ -95,5 +98,7 @@ protected:
     static float PlayerYaw();
 
 private:
-    void CollisionStep(const engine::Quaternion& rotation);
+    /// The camera position: `wanted`, or nearer the target along the line to it when colliders are in the
+    /// way; updates finalDistance (measured from the target).
+    engine::Vector3 CollisionStep(const engine::Quaternion& rotation, const engine::Vector3& wanted);
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/platform/NativeBridge.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/seq/SequenceRunner.h"
 #include "game/assets/AssetManager.h"
 #include "game/flow/Save.h"
@@ -17,7 +18,9 @@ void SceneInitializer::Awake() {
     Save::settingsData.Load();
     engine::Application::targetFrameRate = TARGET_FRAME_RATE;
     isLowEndDevice = IsLowEndDevice();
-    // The engine has no anti-aliasing setting yet; ANTI_ALIASING (off) is what the game asks for.
+    // Multisampling where the device can afford it; the frame-budget watcher turns it off again when frames
+    // run late.
+    engine::QualitySettings::antiAliasing = isLowEndDevice ? 0 : ANTI_ALIASING;
     engine::StartSequence(*this, Initialize());
 }
 

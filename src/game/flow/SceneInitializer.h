@@ -9,7 +9,8 @@ class SceneInitializer : public engine::Component {
     SKYSTILT_OBJECT(SceneInitializer)
 public:
     static constexpr int TARGET_FRAME_RATE = 60;
-    static constexpr int ANTI_ALIASING = 0;
+    /// Multisample count asked for on devices that are not low-end (low-end ones draw without).
+    static constexpr int ANTI_ALIASING = 4;
     /// Android API levels below this are low-end devices.
     static constexpr int LOW_END_API_LEVEL = 28;
 

@@ -15,6 +15,7 @@
 #include "game/ui/DebugPanel.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/InGameScreen.h"
+#include "game/util/ShaderHash.h"
 
 #include <vector>
 
@@ -47,7 +48,7 @@ void Player::LateUpdate() {
             environment->UpdateEnvironment(progress);
     }
     const engine::Vector3 p = GetTransform().GetPosition();
-    engine::Shader::SetGlobalVector("_PlayerPosition", engine::Vector4(p.x, p.y, p.z, 0.0f));
+    engine::Shader::SetGlobalVector(ShaderHash::PLAYER_POSITION, engine::Vector4(p.x, p.y, p.z, 0.0f));
 }
 
 void Player::OnLevelSpawned() {

@@ -1,6 +1,8 @@
 #include "game/pawn/PoleSpinEffect.h"
 
 #include "engine/core/Mathf.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Time.h"
 #include "engine/seq/SequenceRunner.h"
 
@@ -15,6 +17,17 @@ void PoleSpinEffect::Awake() {
         if (engine::MeshRenderer* renderer = r.Get()) renderer->SetSharedMaterial(material.get());
     }
     SetRenderersEnabled(false);
+}
+
+void PoleSpinEffect::Update() {
+    if (spinSpeed == 0.0f || alpha <= 0.0f) return;
+    const engine::Quaternion turn = engine::Quaternion::Euler(0.0f, spinSpeed * engine::Time::deltaTime, 0.0f);
+    for (const auto& r : renderers) {
+        if (engine::MeshRenderer* renderer = r.Get()) {
+            engine::Transform& t = renderer->GetTransform();
+            t.SetLocalRotation(t.GetLocalRotation() * turn);
+        }
+    }
 }
 
 void PoleSpinEffect::SetRenderersEnabled(bool enabled) {
@@ -38,7 +51,9 @@ engine::Sequence PoleSpinEffect::Fade(bool toggle) {
     while (t < 1.0f) {
         t += engine::Time::deltaTime / FADE_DURATION;
         alpha = engine::Mathf::Lerp(start, target, t);
-        if (material) material->SetColor("_Color", engine::Color(materialColor.r, materialColor.g, materialColor.b, alpha));
+        if (material)
+            material->SetColor("_Color",
+                               engine::Color(materialColor.r, materialColor.g, materialColor.b, materialColor.a * alpha));
         if (t >= 1.0f) break;
         co_await engine::NextFrame{};
     }
@@ -49,6 +64,7 @@ void PoleSpinEffect::Reflect(engine::Reflector<PoleSpinEffect>& r) {
     r.Base<engine::Component>();
     r.Field("renderers", &PoleSpinEffect::renderers);
     r.Field("discMaterial", &PoleSpinEffect::discMaterial);
+    r.Field("spinSpeed", &PoleSpinEffect::spinSpeed);
 }
 
 SKYSTILT_REGISTER_TYPE(PoleSpinEffect)

@@ -1,5 +1,7 @@
 #pragma once
-// The translucent disc around the spinning pole while gliding; fades in and out over 0.1 s.
+// The translucent disc around the spinning pole while gliding; fades in and out over 0.1 s. The fade scales the
+// material's own alpha (full strength is the authored translucency, never opaque), and the renderers turn
+// about their up axis while shown so the blur streaks move.
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -19,8 +21,11 @@ public:
     std::vector<engine::Ref<engine::MeshRenderer>> renderers;
     /// Given to the first renderer on creation when it has no material of its own.
     SkinMaterial discMaterial;
+    /// Degrees per second the renderers turn about their local up axis while shown.
+    float spinSpeed = 0.0f;
 
     void Awake() override;
+    void Update() override;
 
     void Toggle(bool toggle);
 

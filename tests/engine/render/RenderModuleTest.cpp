@@ -5,6 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderCallbacks.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -29,13 +33,24 @@ public:
     void EndOffscreen() override {}
     std::vector<Draw> draws;
     std::vector<Color> clears;
+    std::vector<float> shadowStrengths;
+    std::vector<const Mesh*> casters;
+    bool hasShadowMap = true;
+
+    bool BeginShadowPass(const Matrix4x4&, int) override { return hasShadowMap; }
 
 protected:
     void DoBeginFrame(int, int) override {
         draws.clear();
         clears.clear();
+        shadowStrengths.clear();
+        casters.clear();
     }
-    void DoBeginCamera(const CameraState& c) override { clears.push_back(c.background); }
+    void DoBeginCamera(const CameraState& c) override {
+        clears.push_back(c.background);
+        shadowStrengths.push_back(c.shadowStrength);
+    }
+    void DoDrawShadowCaster(const Mesh& mesh, const Matrix4x4&, uint32_t, uint32_t) override { casters.push_back(&mesh); }
     void DoDrawMesh(const Mesh&, const Material& m, const Matrix4x4& model, uint32_t first, uint32_t count,
                     bool transparent) override {
         draws.push_back({&m, {model.At(0, 3), model.At(1, 3), model.At(2, 3)}, first, count, transparent});
@@ -89,6 +104,86 @@ TEST_F(RenderModuleTest, CountsWhatIsVisibleAndSkipsWhatIsNot) {
     Camera::Main()->cullingMask = -1;
     RunFrames(1);
     EXPECT_EQ(Stats().drawCalls, 2);
+}
+
+// The sun's shadow map gets the opaque casters near the view; transparent ones, those that cast no shadow and
+// those far outside the shadowed stretch stay out. Without a sun, with shadows off or without a shadow map in the
+// backend the camera draws unshadowed.
+TEST_F(RenderModuleTest, ShadowCastersGoToTheSunsShadowMap) {
+    RecordingBackend& rec = UseRecorder();
+    QualitySettings::Reset();
+    MakeCamera();
+    Material opaque, glass("Standard Fade");
+    MakeCube({0, 0, 0}, &opaque);
+    MakeCube({2, 0, 0}, &glass);
+    MakeCube({-2, 0, 0}, &opaque)->castShadows = false;
+    MakeCube({0, 0, 900}, &opaque);  // far past the shadow distance
+    RunFrames(1);
+    EXPECT_TRUE(rec.casters.empty()) << "no sun, no shadow pass";
+    ASSERT_EQ(rec.shadowStrengths.size(), 1u);
+    EXPECT_EQ(rec.shadowStrengths[0], 0.0f);
+
+    GameObject* sunGo = GameObject::Create("Sun");
+    sunGo->AddComponent<Light>();
+    sunGo->GetTransform().SetRotation(Quaternion::Euler(50, 330, 0));
+    struct Case {
+        bool shadows, hasMap;
+        std::size_t casters;
+        bool shadowed;
+    };
+    for (const Case c : {Case{true, true, 1, true}, Case{false, true, 0, false}, Case{true, false, 0, false}}) {
+        QualitySettings::shadows = c.shadows;
+        rec.hasShadowMap = c.hasMap;
+        RunFrames(1);
+        EXPECT_EQ(rec.casters.size(), c.casters) << c.shadows << c.hasMap;
+        ASSERT_EQ(rec.shadowStrengths.size(), 1u);
+        EXPECT_EQ(rec.shadowStrengths[0] > 0.0f, c.shadowed) << c.shadows << c.hasMap;
+    }
+    QualitySettings::Reset();
+}
+
+// Render callbacks run for objects the camera sees, before their mesh is read (a listener may swap it or take it
+// away); line renderers draw once they have two points.
+TEST_F(RenderModuleTest, RenderCallbacksRunBeforeDrawingAndLinesDraw) {
+    struct Swapper : WillRenderListener {
+        MeshRenderer* renderer = nullptr;
+        int calls = 0;
+        std::string next;
+        void OnWillRenderObject(const Camera&) override {
+            ++calls;
+            renderer->SetMeshName(next);
+        }
+    };
+    RecordingBackend& rec = UseRecorder();
+    MakeCamera();
+    Material m;
+    MeshRenderer* seen = MakeCube({0, 0, 0}, &m);
+    MeshRenderer* hidden = MakeCube({0, 0, -50}, &m);  // behind the camera
+    Swapper a, b;
+    a.renderer = seen;
+    a.next = "Quad";
+    b.renderer = hidden;
+    b.next = "Quad";
+    RenderCallbacks::Add(seen->GetGameObject(), &a);
+    RenderCallbacks::Add(hidden->GetGameObject(), &b);
+    RunFrames(1);
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 0) << "only for what the camera sees";
+    EXPECT_EQ(Stats().triangles, 2) << "the swapped-in quad is drawn";
+    a.next = "NoSuchMesh";
+    RunFrames(1);
+    EXPECT_EQ(rec.draws.size(), 0u) << "a listener that takes the mesh away leaves nothing to draw";
+    RenderCallbacks::Remove(seen->GetGameObject(), &a);
+    RenderCallbacks::Remove(hidden->GetGameObject(), &b);
+    seen->GetGameObject().SetActive(false);
+
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{0, 0, 0}});
+    RunFrames(1);
+    EXPECT_EQ(rec.draws.size(), 0u) << "one point is no line";
+    line->SetPositions({{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+    RunFrames(1);
+    EXPECT_EQ(rec.draws.size(), 1u);
 }
 
 TEST_F(RenderModuleTest, NothingIsDrawnWithoutACamera) {

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/audio/SoundManager.h"
+#include "game/ui/GameScreenType.h"
 #include "game/ui/GameUI.h"
 #include "game/util/Curves.h"
 

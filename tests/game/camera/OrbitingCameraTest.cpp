@@ -155,6 +155,60 @@ TEST_F(OrbitingCameraTest, ZeroDistanceCollapsesOnceBelowATenth) {
     EXPECT_GT(steps, 1) << "eases down first";
 }
 
+// However slowly the height follows, the smoothed point never trails the target by more than maxVerticalLag.
+TEST_F(OrbitingCameraTest, HeightLagIsBoundedWhenAsked) {
+    struct Case {
+        float maxLag, rise, trailAtMost;
+    };
+    const Case cases[] = {{1.5f, 10.0f, 1.5f}, {1.5f, -10.0f, 1.5f}, {1.5f, 0.5f, 0.5f}, {0.0f, 10.0f, 9.0f}};
+    for (const Case& c : cases) {
+        OrbitingCamera* cam = MakeOrbit();
+        cam->follow.maxVerticalLag = c.maxLag;
+        cam->Activate();
+        cam->follow.followTargetPoint = {0, c.rise, 0};
+        cam->FixedUpdateCamera();
+        const float trail = std::fabs(c.rise - cam->follow.transformFollowPoint.y);
+        EXPECT_LE(trail, c.trailAtMost + 1e-4f) << c.maxLag << " " << c.rise;
+        if (c.maxLag == 0.0f) EXPECT_GT(trail, 8.0f) << "unbounded: the spec's plain easing";
+    }
+}
+
+// The probe starts at the target, not at the trailing follow point: with the follow point still sunk in the block
+// the target has just landed on, a probe from there misses the block and leaves the camera under its top; from the
+// target the camera stays above it. Trigger volumes are no obstacle, walls are.
+TEST_F(OrbitingCameraTest, CollisionProbesFromTheTargetAndIgnoresTriggers) {
+    auto box = [](const char* name, engine::Vector3 at, engine::Vector3 size, bool trigger) {
+        engine::GameObject* go = engine::GameObject::Create(name);
+        go->GetTransform().SetPosition(at);
+        auto* collider = go->AddComponent<engine::BoxCollider>();
+        collider->size = size;
+        collider->isTrigger = trigger;
+        return go;
+    };
+    // A block whose top is at y = 9; the target stands on it at y = 10.
+    engine::GameObject* block = box("Block", {0, 5, 0}, {6, 8, 6}, false);
+    OrbitingCamera* cam = MakeOrbit({0, 0, 0});
+    cam->distance = 10.0f;
+    cam->collision = true;
+    cam->eulers.SnapPitch(20.0f);
+    cam->Activate();
+    cam->follow.followTargetPoint = {0, 10, 0};
+    RunFixedSteps(1);
+    cam->FixedUpdateCamera();
+    ASSERT_LT(cam->follow.transformFollowPoint.y, 9.0f) << "the follow point still trails inside the block";
+    EXPECT_GT(cam->GetTransform().GetPosition().y, 9.0f) << "the camera stays above the block the target is on";
+
+    block->SetActive(false);
+    box("Trigger", {0, 10, -4}, {10, 10, 1}, true);
+    engine::GameObject* wall = box("Wall", {0, 10, -6}, {10, 10, 1}, false);
+    RunFixedSteps(1);
+    for (int i = 0; i < 100; ++i) cam->FixedUpdateCamera();
+    const float z = cam->GetTransform().GetPosition().z;
+    EXPECT_GT(z, -5.5f) << "in front of the wall";
+    EXPECT_LT(z, -4.0f) << "the trigger in front of it is no obstacle";
+    wall->SetActive(false);
+}
+
 // The in-game view aims its yaw at the pawn's before the step; the level-complete view after it.
 TEST_F(OrbitingCameraTest, PawnViewsAimTheirYawAtThePlayer) {
     engine::GameObject* pawn = engine::GameObject::Create("Player");

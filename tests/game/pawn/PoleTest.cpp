@@ -318,6 +318,17 @@ TEST_F(PoleTest, SpinDiscFadesFromItsCurrentOpacityWhenToggledMidway) {
     EXPECT_EQ(spin->GetMaterial()->GetColor("_Color").a, 0.0f);
 }
 
+// Fully faded in, the disc keeps its material's own translucency: the path ahead stays visible through it.
+TEST_F(PoleTest, SpinDiscAtFullStrengthKeepsTheAuthoredTranslucency) {
+    MakeRunner();
+    spin->GetMaterial()->SetColor("_Color", engine::Color(1, 1, 1, 0.3f));
+    spin->Awake();
+    spin->Toggle(true);
+    RunFrames(20);
+    EXPECT_EQ(spin->Alpha(), 1.0f);
+    EXPECT_NEAR(spin->GetMaterial()->GetColor("_Color").a, 0.3f, 1e-5f);
+}
+
 TEST_F(PoleTest, PieceSpawnerKeepsExactlyOneVariationActive) {
     std::set<int> chosen;
     for (int seed = 0; seed < 12; ++seed) {

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/SoundManager.h"
 #include "game/flow/Save.h"
 
 namespace {
@@ -30,8 +31,10 @@ protected:
         Save::settingsData = SettingsSaveData();
         Save::settingsData.musicVolume = 0.5f;
         mixer = engine::AudioMixer::FromJson(engine::Json::parse(MIXER), "Mixer");
-        auto* manager = engine::GameObject::Create("Audio")->AddComponent<AudioManager>();
-        manager->masterAudioMixer = mixer.get();
+        engine::GameObject* audio = engine::GameObject::Create("Audio", nullptr, false);
+        audio->AddComponent<AudioManager>()->masterAudioMixer = mixer.get();
+        audio->AddComponent<SoundManager>()->masterMix = mixer.get();
+        audio->SetActive(true);
         engine::GameObject* canvas = engine::GameObject::Create("Canvas", nullptr, false);
         canvas->AddComponent<engine::Canvas>();
         engine::GameObject* go = engine::GameObject::Create("MusicSlider", canvas);
@@ -63,7 +66,7 @@ protected:
 
 TEST_F(VolumeSliderTest, ShowsTheSavedVolumeAndDragsWriteTheMixerAndTheSettings) {
     EXPECT_EQ(slider->valueText->GetText(), "50%");
-    EXPECT_NEAR(Db("MusicVol"), -4.0f + 20.0f * std::log10(0.5f), 0.01f) << "the music group's level, halved";
+    EXPECT_NEAR(Db("MusicVol"), 20.0f * std::log10(0.5f), 0.01f) << "half as loud";
     const engine::Vector2 centre = engine::Canvas::RootCanvasOf(slider->GetGameObject())->CanvasSize() * 0.5f;
     struct Case {
         float x;
