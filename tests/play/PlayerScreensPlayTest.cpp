@@ -1,5 +1,6 @@
 // Headless boots of the real game scene: the menu's environment strip on a fresh and on a later save, the HUD's
 // counters, and the consent popup asked at start only when the configuration enables consent.
+#include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DeviceInfo.h"
@@ -25,19 +26,8 @@
 
 namespace {
 
-class PlayerScreensPlayTest : public engine::test::EngineFixture {
+class PlayerScreensPlayTest : public PackagedGameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-    }
-    void TearDown() override {
-        boot.reset();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
-    }
     void BootToMainMenu() {
         boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
         ASSERT_TRUE(boot->Start());
@@ -64,8 +54,6 @@ protected:
         for (const auto& knob : Menu()->progression->Knobs()) lit += knob->knobIcon->GetGameObject().ActiveSelf();
         return lit;
     }
-
-    std::unique_ptr<GameBoot> boot;
 };
 
 TEST_F(PlayerScreensPlayTest, AFreshSaveShowsTheWholeStripTheHudCountersAndNoConsent) {
