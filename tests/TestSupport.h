@@ -110,6 +110,8 @@ public:
     bool HasLog(Log::Level level, std::string_view substring) const { return log->Has(level, substring); }
     std::size_t CountLog(Log::Level level) const { return log->Count(level); }
     std::string LogDump() const { return log->Dump(); }
+    std::vector<CapturedLog::Line> LogLines() const { return log->Lines(); }
+    void ClearLog() { log->Clear(); }
 
     /// A probe labelled `label` on `go`, recording into `recorder`.
     Probe* AddProbe(GameObject* go, const std::string& label);

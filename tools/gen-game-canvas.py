@@ -218,7 +218,7 @@ def panel(name, size, pos=(0, 0), children=()):
     return obj(name, rect(pos=pos, size=size), image(PANEL, "RoundedRect", raycast=True), children=children)
 
 
-def pause():
+def pause(dev=None):
     screen_obj, component = screen("PauseScreen", 5, "PauseScreen", {}, [])
     title, _ = label("Title", "PAUSED", 110, rect((0.5, 1), (0.5, 1), (0, -120), (800, 150)), shadow=True)
     body = panel("Panel", (880, 1260), (0, 40), [
@@ -227,10 +227,12 @@ def pause():
         text_button("ResumeButton", "RESUME", component, "ResumeButton", (0, -270), (640, 180), GREEN, 84),
         text_button("RestartButton", "RESTART", component, "RestartButton", (0, -480), (640, 160), SECONDARY, 72)])
     screen_obj["children"] = [dim(), body]
+    if dev:
+        screen_obj["children"].append(debug_button(dev, component))
     return screen_obj
 
 
-def settings():
+def settings(dev=None):
     screen_obj, component = screen("SettingsScreen", 4, "SettingsScreen", {}, [])
     title, _ = label("Title", "SETTINGS", 110, rect((0.5, 1), (0.5, 1), (0, -120), (800, 150)), shadow=True)
     body = panel("Panel", (880, 1380), (0, 40), [
@@ -239,6 +241,8 @@ def settings():
         volume_rows((0, -130)),
         text_button("BackButton", "BACK", component, "BackButton", (0, -520), (640, 180), GREEN, 84)])
     screen_obj["children"] = [dim(), body]
+    if dev:
+        screen_obj["children"] += [debug_button(dev, component), secret_menu_label(dev)]
     return screen_obj
 
 
@@ -708,9 +712,11 @@ def add_new_elements(screens_node):
 def game_canvas():
     canvas = {"type": "Canvas", "renderMode": 1, "sortingOrder": 0, "planeDistance": 30}
     scaler = {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}
-    debug_panel = {"type": "DebugPanel"}
+    dev = developer_components()
+    debug_panel = dev["debug"]
     audio = {"type": "AudioSource", "playOnAwake": False, "outputAudioMixerGroup": {"asset": "GameMixer", "sub": "UI"}}
     ui = {"type": "GameUI", "canvas": ref(canvas), "canvasScaler": ref(scaler), "debugPanel": ref(debug_panel),
+          "audioDebugPanel": ref(dev["audio"]),
           "audioSource": ref(audio), "coinSprite": {"asset": "UiSprite_Gem"},
           "clickSoundClip": {"asset": "Sfx_UiClick"},
           "buttonSound": {"openMenuButton": {"asset": "Sfx_UiOpen"}, "closeMenuButton": {"asset": "Sfx_UiClose"},
@@ -725,17 +731,193 @@ def game_canvas():
         menu, skins, in_game(),
         run_end("GameOverScreen", 2, "GameOverScreen", "LEVEL FAILED", RED, "TRY AGAIN", ORANGE, False),
         run_end("LevelCompleteScreen", 3, "LevelCompleteScreen", "LEVEL COMPLETE!", ORANGE, "CONTINUE", GREEN, True),
-        settings(), pause()])
+        settings(dev), pause(dev)])
     add_new_elements(screens)
     ui["screenHolder"] = {"ref": None}
     root = {"name": "GameCanvas", "layer": 5,
             "components": [canvas, scaler, {"type": "EventSystem"}, audio, ui],
-            "children": [screens, rewarded_ad_panel(), obj("DebugPanel", fill_rect(), debug_panel, active=True)]}
+            "children": [screens, rewarded_ad_panel(), debug_panel_object(dev), audio_debug_panel_object(dev),
+                         secret_menu_object(dev)]}
     localize_tree(root, english_keys())
     screens_transform_id = Ids.take()
     screens["transform"] = {"id": screens_transform_id}
     ui["screenHolder"] = {"ref": screens_transform_id}
     return root
+
+# ---- Developer tools: debug panels, the hidden build menu and the developer console -----------------------------
+
+CONSOLE_BG = [0.04, 0.05, 0.08, 0.93]
+DEBUG_TEXT = [0.85, 0.95, 1, 1]
+
+
+def developer_components():
+    """The components the screens' debug buttons and the secret-menu label call, made before the screens."""
+    return {"debug": {"type": "DebugPanel", "fastForwardTimeScale": 3, "debugButtons": []},
+            "audio": {"type": "AudioDebugPanel"},
+            "secret": {"type": "SecretMenu", "clicksNeeded": 10, "criticalFpsTreshold": 30}}
+
+
+def debug_button(dev, screen_component):
+    """A small button that opens the debug panel; the panel hides it where the tools are off."""
+    background = image([0.05, 0.06, 0.14, 0.55], "RoundedRect", raycast=True)
+    o = obj("DebugButton", rect((1, 0), (1, 0), (-130, 110), (200, 90)), background,
+            button(screen_component, "ToggleDebugPanel", background),
+            children=[label("Caption", "DEBUG", 40, fill_rect(), [1, 1, 1, 0.8], bold=True)[0]])
+    dev["debug"]["debugButtons"].append(ref_object(o))
+    return o
+
+
+def secret_menu_label(dev):
+    """The version label whose taps open the hidden build menu."""
+    caption = text("Version", 40, [1, 1, 1, 0.45], bold=False)
+    caption["raycastTarget"] = True
+    return obj("VersionLabel", rect((0.5, 0), (0.5, 0), (0, 60), (400, 80)), caption,
+               {"type": "Button", "targetGraphic": ref(caption), "onClick": calls(dev["secret"], "SecretButtonClick")})
+
+
+def small_button(name, caption, target, method, pos, size=(300, 110), color=SECONDARY, anchor=(0.5, 0.5)):
+    return text_button(name, caption, target, method, pos, size, color, 40, anchor=anchor)
+
+
+def debug_panel_object(dev):
+    component = dev["debug"]
+    fps, fps_text = label("Fps", "0", 44, rect((0, 1), (0, 1), (120, -255), (200, 70)), DEBUG_TEXT, shadow=False)
+    fps["active"] = False
+    timer, timer_text = label("Timer", "0.000", 44, rect((1, 1), (1, 1), (-150, -255), (260, 70)), DEBUG_TEXT,
+                              shadow=False)
+    timer["active"] = False
+    game_version, game_version_text = label("GameVersion", "Game Version -", 38,
+                                            rect((0.5, 1), (0.5, 1), (0, -190), (860, 60)), DEBUG_TEXT, bold=False)
+    remote_version, remote_version_text = label("RemoteVersion", "Remote Version -", 38,
+                                                rect((0.5, 1), (0.5, 1), (0, -250), (860, 60)), DEBUG_TEXT, bold=False)
+    actions = [("RestartButton", "Restart  R", "RestartLevel"), ("FinishButton", "Finish  Q", "FinishLevel"),
+               ("NextLevelButton", "Next level  S", "NextLevel"), ("PrevLevelButton", "Prev level  A", "PrevLevel"),
+               ("NextEnvironmentButton", "Next env  Shift+S", "NextEnvironment"),
+               ("ResetAllButton", "Reset all  Shift+R", "ResetAll"),
+               ("FastForwardButton", "Fast-forward  F", "ToggleFastForward"), ("FpsButton", "FPS", "ToggleFPS"),
+               ("TimerButton", "Timer", "ToggleTimer"), ("AudioButton", "Audio", "ToggleAudioPanel")]
+    buttons = []
+    for i, (name, caption, method) in enumerate(actions):
+        column, row = i % 2, i // 2
+        color = RED if method == "ResetAll" else SECONDARY
+        buttons.append(small_button(name, caption, component, method, (-205 + 410 * column, 240 - 140 * row),
+                                    (390, 120), color))
+    title, _ = label("Title", "DEBUG", 90, rect((0.5, 1), (0.5, 1), (0, -90), (800, 120)), shadow=True)
+    close = small_button("CloseButton", "Close  T", component, "TogglePanel", (0, 110), (600, 130), GREEN,
+                         anchor=(0.5, 0))
+    body = panel("Panel", (940, 1340), (0, 0), [title, game_version, remote_version] + buttons + [close])
+    content = obj("Content", fill_rect(), children=[dim(0.45), body], active=False)
+    component.update({"panel": ref_object(content), "gameVersionText": ref(game_version_text),
+                      "remoteVersionText": ref(remote_version_text), "fpsText": ref(fps_text),
+                      "timerText": ref(timer_text)})
+    return obj("DebugPanel", fill_rect(), component, children=[fps, timer, content])
+
+
+def audio_slider_template():
+    """One volume control: colour swatch, group name, volume, steppers, mute switch and a bar."""
+    swatch = image(WHITE, "RoundedRect")
+    title = text("Group", 44, WHITE, MIDDLE_LEFT)
+    volume = text("0 dB", 40, DEBUG_TEXT, MIDDLE_RIGHT, bold=False)
+    bar_fill = image(ORANGE, None, image_type=FILLED, fillMethod=0, fillOrigin=0, fillAmount=0.8)
+    bar_group = {"type": "CanvasGroup", "alpha": 1}
+    slider = {"type": "AudioMixerDebugSlider", "stepSize": 2}
+    o = obj("SliderTemplate", rect((0.5, 1), (0.5, 1), (0, 0), (860, 130), (0.5, 1)),
+            image([1, 1, 1, 0.06], "RoundedRect"), slider, children=[
+                obj("Swatch", rect((0, 0.5), (0, 0.5), (30, 0), (24, 100)), swatch),
+                obj("Title", rect((0, 1), (0, 1), (60, -35), (300, 60), (0, 0.5)), title),
+                obj("Volume", rect((1, 1), (1, 1), (-410, -35), (200, 60), (1, 0.5)), volume),
+                obj("Bar", rect((0, 0), (0, 0), (60, 25), (380, 26), (0, 0.5)), bar_group,
+                    image([0.05, 0.06, 0.14, 0.8]), children=[obj("Fill", fill_rect(), bar_fill)]),
+                small_button("Down", "-", slider, "StepDown", (-330, 0), (90, 100), anchor=(1, 0.5)),
+                small_button("Up", "+", slider, "StepUp", (-230, 0), (90, 100), anchor=(1, 0.5)),
+                small_button("Mute", "Mute", slider, "ToggleMute", (-95, 0), (160, 100), RED, anchor=(1, 0.5))],
+            active=False)
+    slider.update({"titleText": ref(title), "volumeText": ref(volume), "color": ref(swatch), "bar": ref(bar_fill),
+                   "barCanvasGroup": ref(bar_group)})
+    return o, slider
+
+
+def audio_debug_panel_object(dev):
+    component = dev["audio"]
+    template, slider = audio_slider_template()
+    holder = obj("SliderHolder", rect((0.5, 1), (0.5, 1), (0, -200), (860, 700), (0.5, 1)))
+    holder_transform = Ids.take()
+    holder["transform"] = {"id": holder_transform}
+    title, _ = label("Title", "AUDIO", 90, rect((0.5, 1), (0.5, 1), (0, -90), (800, 120)), shadow=True)
+    close = small_button("CloseButton", "Close", component, "TogglePanel", (0, 110), (600, 130), GREEN,
+                         anchor=(0.5, 0))
+    body = panel("Panel", (940, 1100), (0, 0), [title, holder, close])
+    content = obj("Content", fill_rect(), children=[dim(0.45), body], active=False)
+    groups = ["Master", "Music", "Gameplay", "UI"]
+    component.update({"panel": ref_object(content), "sliderPrefab": ref(slider),
+                      "sliderHolder": {"ref": holder_transform},
+                      "mixerColors": [[0.4, 0.8, 1, 1], [1, 0.71, 0.16, 1], [0.96, 0.36, 0.33, 1]],
+                      "masterMixerGroup": {"asset": "GameMixer", "sub": "Master"},
+                      "mixerGroups": [{"asset": "GameMixer", "sub": g} for g in groups], "sliderSpacing": 150})
+    return obj("AudioDebugPanel", fill_rect(), component, children=[content, template])
+
+
+def secret_menu_object(dev):
+    component = dev["secret"]
+    version = text("Version:", 40, WHITE, 0, bold=False)
+    version["horizontalOverflow"] = 0
+    fps_count = text("0.0", 40, DEBUG_TEXT)
+    fps_object = obj("FpsCounter", rect((0.5, 0), (0.5, 0), (0, 40), (220, 64)),
+                     image([0.05, 0.06, 0.14, 0.55], "RoundedRect"), children=[obj("Text", fill_rect(), fps_count)],
+                     active=False)
+    menu = obj("Menu", fill_rect(), children=[
+        dim(0.6),
+        panel("Panel", (900, 900), (0, 0), [
+            obj("Version", rect((0.5, 1), (0.5, 1), (0, -60), (800, 560), (0.5, 1)), version),
+            small_button("FpsCounterButton", "FPS counter", component, "ToggleFpsCounter", (0, 230), (500, 120),
+                         anchor=(0.5, 0)),
+            small_button("CloseButton", "Close", component, "CloseMenu", (0, 80), (500, 120), GREEN,
+                         anchor=(0.5, 0))])], active=False)
+    component.update({"versionText": ref(version), "secretMenu": ref_object(menu), "fpsCount": ref(fps_count),
+                      "fpsObject": ref_object(fps_object)})
+    return obj("SecretMenu", fill_rect(), component, children=[fps_object, menu])
+
+
+def ref_object(o):
+    """A reference to a scene object of the document (by the id of the object itself)."""
+    if "id" not in o:
+        o["id"] = Ids.take()
+    return {"ref": o["id"]}
+
+
+def console_canvas():
+    """The developer console: a drop-down panel on its own canvas, in screen pixels."""
+    console = {"type": "Console", "height": 160, "logLineHeight": 26, "screenShotResolution": 4}
+    fps_text = text("FPS 0", 22, [0.6, 1, 0.6, 1], MIDDLE_LEFT)
+    fps_holder = obj("FpsHolder", rect((0, 1), (0, 1), (8, -6), (140, 30), (0, 1)), image([0, 0, 0, 0.5]),
+                     children=[obj("Text", fill_rect(4), fps_text)], active=False)
+    info = obj("InfoContents", rect((0, 1), (1, 1), (0, 0), (0, 40), (0.5, 1)), children=[fps_holder])
+    entry_text = text("", 18, WHITE, MIDDLE_LEFT, bold=False)
+    stripe = image([1, 1, 1, 0.05])
+    flash = image([1, 1, 1, 0.9])
+    entry = {"type": "ConsoleLogEntry", "textField": ref(entry_text), "background": ref(stripe),
+             "flashImage": ref(flash)}
+    template = obj("LogLine", rect((0, 0), (1, 0), (0, 0), (0, 26), (0.5, 0)), entry, children=[
+        obj("Background", fill_rect(), stripe), obj("Flash", fill_rect(), flash),
+        obj("Text", rect((0, 0), (1, 1), (4, 0), (-8, 0)), entry_text)], active=False)
+    history = obj("HistoryHolder", rect((0, 0), (1, 1), (0, 17), (-16, -38)), children=[template])
+    input_text = text("\\", 20, WHITE, MIDDLE_LEFT, bold=False)
+    input_text["richText"] = False
+    underline = {"type": "UnderLine"}
+    input_line = obj("InputLine", rect((0, 0), (1, 0), (0, 4), (-16, 26), (0.5, 0)), input_text, underline)
+    handle = obj("ResizeHandle", rect((0, 0), (1, 0), (0, 0), (0, 10), (0.5, 1)), image([0.5, 0.55, 0.7, 0.9],
+                                                                                      raycast=True))
+    holder = obj("ConsoleHolder", rect((0, 1), (1, 1), (0, 0), (0, 160), (0.5, 1)), image(CONSOLE_BG, raycast=True),
+                 children=[history, input_line, handle])
+    console.update({"infoContents": ref(info["components"][0]), "consoleHolder": ref(holder["components"][0]),
+                    "historyHolder": ref(history["components"][0]), "textFieldUnderline": ref(underline),
+                    "textField": ref(input_text), "logHistoryTemplate": ref(entry),
+                    "fpsHolder": ref_object(fps_holder), "fpsText": ref(fps_text), "resizeHandle": ref_object(handle)})
+    return {"name": "DevConsoleCanvas", "layer": 5, "components": [
+        {"type": "Canvas", "renderMode": 0, "sortingOrder": 200},
+        {"type": "CanvasScaler", "uiScaleMode": 0, "scaleFactor": 1}, console],
+        "children": [info, holder]}
+
 
 
 def fade_canvas():
@@ -761,6 +943,8 @@ def main():
     Ids.next_id = 1
     write("ScreenFadeCanvas.json", fade_canvas())
     write("MenuFadeAnimator.json", menu_fade_animator())
+    Ids.next_id = 1
+    write("DevConsoleCanvas.json", console_canvas())
     Ids.next_id = 1
     write("ConsentCanvas.json", consent_canvas())
     return 0

@@ -20,6 +20,34 @@ bool ToDouble(const std::string& s, double& out) {
     }
 }
 
+/// The developer options; false when args[i] is not one of them, else true with `error` set on a bad value.
+bool ParseDeveloperOption(CommandLine& cl, const std::vector<std::string>& args, std::size_t& i, std::string& error) {
+    const std::string& a = args[i];
+    if (a == "--dev") {
+        cl.dev = true;
+        return true;
+    }
+    if (a != "--level" && a != "--pattern" && a != "--environment" && a != "--skin") return false;
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = a + " needs a value";
+        return true;
+    }
+    const std::string& v = args[++i];
+    if (a == "--level") {
+        if (!ToInt(v, cl.startLevel) || cl.startLevel < 0) {
+            error = "--level needs a level index (a whole number from 0), got '" + v + "'";
+            cl.startLevel = -1;
+        }
+    } else if (a == "--pattern") {
+        cl.debugPattern = v;
+    } else if (a == "--environment") {
+        cl.debugEnvironment = v;
+    } else {
+        cl.debugSkin = v;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CommandLine::Usage() {
@@ -43,6 +71,11 @@ std::string CommandLine::Usage() {
   --validate-levels FROM TO  play level indices FROM..TO with the bot and print a table
   --config FILE              with --validate-levels: use this remote configuration
   --language NAME            UI language (english, german, spanish, french, portuguese or en, de, ...)
+  --dev                      developer console and debug panels in a shipped build
+  --level N                  start at level index N (0 is the first tutorial level)
+  --pattern NAME             play a level of the pattern NAME repeated
+  --environment NAME         use the environment NAME on every level
+  --skin NAME                use the runner or pole skin NAME
   --haptics-log FILE         append each vibration a phone would play to FILE, one JSON line each
 )";
 }
@@ -119,6 +152,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             }
             cl.validateLevels = std::make_pair(from, to);
             i += 2;
+        } else if (ParseDeveloperOption(cl, args, i, error)) {
+            if (!error.empty()) return std::nullopt;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

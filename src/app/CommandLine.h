@@ -33,6 +33,14 @@ struct CommandLine {
     std::string screenshotPrefix;
     std::optional<std::pair<int, int>> validateLevels;
 
+    // Developer tools: the console and debug panels in a shipped build, and the game debugger's choices.
+    bool dev = false;
+    /// Level index to start at (-1: the saved one).
+    int startLevel = -1;
+    std::string debugPattern;
+    std::string debugEnvironment;
+    std::string debugSkin;
+
     /// Parses argv; on a bad argument returns nothing and sets `error`.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
     static std::string Usage();

@@ -31,6 +31,7 @@
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/RunHasher.h"
 #include "game/flow/GameBoot.h"
+#include "game/flow/GameDebugger.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Save.h"
 #include "game/sdk/TribbonConfig.h"
@@ -160,6 +161,15 @@ void GameApp::TakeSeriesShot(GameBoot& boot, int number) const {
     r->RequestScreenshot(cl.screenshotPrefix + suffix, engine::Screen::width, engine::Screen::height);
 }
 
+void GameApp::ApplyDeveloperOptions() const {
+    if (cl.dev) engine::Application::isDebugBuild = true;
+    GameDebugger::LaunchOverrides& launch = GameDebugger::launchOverrides;
+    launch.level = cl.startLevel;
+    launch.pattern = cl.debugPattern;
+    launch.environment = cl.debugEnvironment;
+    launch.skin = cl.debugSkin;
+}
+
 int GameApp::Run() {
     const auto start = Clock::now();
     report.seed = cl.seed;
@@ -215,6 +225,7 @@ int GameApp::Run() {
         header["save"] = save;
     }
     engine::Application::headless = headless;
+    ApplyDeveloperOptions();
     engine::Engine::Settings settings;
     settings.headless = headless;
     engine::Engine engine(settings);

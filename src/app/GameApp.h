@@ -26,6 +26,8 @@ private:
     bool PrintValidation() const;
     /// One picture of the --screenshot-every series.
     void TakeSeriesShot(GameBoot& boot, int number) const;
+    /// --dev and the game debugger's launch choices (--level, --pattern, --environment, --skin).
+    void ApplyDeveloperOptions() const;
 
     engine::Json replayScript;
     CommandLine cl;

@@ -13,6 +13,12 @@ public:
     static inline bool headless = false;
     /// "Android", "IPhonePlayer" or the desktop's "LinuxPlayer".
     static inline std::string platform = "LinuxPlayer";
+    /// A development build: every build made without NDEBUG, or a shipped build started with --dev.
+#ifdef NDEBUG
+    static inline bool isDebugBuild = false;
+#else
+    static inline bool isDebugBuild = true;
+#endif
 
     static void Quit() { quitRequested = true; }
     static bool IsQuitRequested() { return quitRequested; }

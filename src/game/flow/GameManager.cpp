@@ -17,6 +17,7 @@
 #include "game/pawn/Player.h"
 #include "game/sdk/Tribbon.h"
 #include "game/ui/DebugPanel.h"
+#include "game/ui/SecretMenu.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/ScreenFade.h"
 
@@ -81,12 +82,14 @@ void GameManager::StartGame() {
     GameManager* manager = instance.Get();
     (manager ? manager : this)->SetGameState(GameState::Gameplay);
     Tribbon::LevelStart(AnalyticsLevel(), "");
+    SecretMenu::StartFpsCount();
     if (Player* player = Player::instance.Get()) player->GameStarted();
 }
 
 void GameManager::GameOver() {
     if (currentGameState != GameState::Gameplay) return;
     Tribbon::LevelFail(AnalyticsLevel(), "");
+    SecretMenu::StopFpsCount();
     SetGameState(GameState::GameOver);
     if (VibrationEffects* effects = VibrationEffects::instance.Get()) effects->GameOver();
     CameraSystem* cameras = CameraSystem::instance.Get();
@@ -97,6 +100,7 @@ void GameManager::GameOver() {
 
 void GameManager::LevelComplete(bool setState) {
     if (currentGameState != GameState::Gameplay) return;
+    SecretMenu::StopFpsCount();
     if (setState) SetGameState(GameState::LevelComplete);
     if (VibrationEffects* effects = VibrationEffects::instance.Get()) effects->LevelComplete();
     Tribbon::LevelComplete(AnalyticsLevel(), "");

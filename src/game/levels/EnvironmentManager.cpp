@@ -7,6 +7,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "game/assets/AssetManager.h"
+#include "game/flow/GameDebugger.h"
 #include "game/flow/Save.h"
 #include "game/levels/LevelGenerator.h"
 #include "game/levels/LevelManager.h"
@@ -47,7 +48,8 @@ AssetReferenceEnvironment EnvironmentManager::GetLevelEnvironment(int offset) co
 }
 
 void EnvironmentManager::ApplyCurrentEnvironment() {
-    if (Environment* debug = LevelManager::debugOverrides.debugEnvironmentTheme.Get()) {
+    const GameDebugger* debugger = GameDebugger::Get();
+    if (Environment* debug = debugger ? debugger->debugEnvironmentTheme.Get() : nullptr) {
         debug->Apply();
         return;
     }

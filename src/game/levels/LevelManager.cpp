@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "game/assets/AssetManager.h"
 #include "game/flow/EventManager.h"
+#include "game/flow/GameDebugger.h"
 #include "game/flow/Save.h"
 #include "game/levels/EnvironmentManager.h"
 #include "game/levels/LevelGenerator.h"
@@ -102,24 +103,28 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::ParseJsonLevels() {
-    const DebugOverrides& debug = debugOverrides;
+    const GameDebugger* debugger = GameDebugger::Get();
+    const std::string none;
+    const std::string& debugManual = debugger ? debugger->debugManualLevelsJSON : none;
+    const std::string& debugProgression = debugger ? debugger->debugManualLevelProgressionJSON : none;
+    const std::string& debugRandomized = debugger ? debugger->debugRandomizedLevelsJSON : none;
     const RemoteGameConfig& remote = Tribbon::remoteConfig;
-    usingDebugManualLevels = !debug.debugManualLevelsJSON.empty();
-    usingDebugManualLevelProgression = !debug.debugManualLevelProgressionJSON.empty();
-    usingDebugRandomizedLevels = !debug.debugRandomizedLevelsJSON.empty();
+    usingDebugManualLevels = !debugManual.empty();
+    usingDebugManualLevelProgression = !debugProgression.empty();
+    usingDebugRandomizedLevels = !debugRandomized.empty();
 
     if (usingDebugManualLevels)
-        ReadDebugJson(debug.debugManualLevelsJSON, "debugManualLevelsJSON",
+        ReadDebugJson(debugManual, "debugManualLevelsJSON",
                       &RemoteGameConfig::ManualLevels::manualLevels, manualLevels);
     else
         manualLevels = remote.manualLevelsJson.manualLevels;
     if (usingDebugManualLevelProgression)
-        ReadDebugJson(debug.debugManualLevelProgressionJSON, "debugManualLevelProgressionJSON",
+        ReadDebugJson(debugProgression, "debugManualLevelProgressionJSON",
                       &RemoteGameConfig::ManualLevelProgression::manualLevelProgression, manualLevelProgression);
     else
         manualLevelProgression = remote.manualLevelsProgressionJson.manualLevelProgression;
     if (usingDebugRandomizedLevels)
-        ReadDebugJson(debug.debugRandomizedLevelsJSON, "debugRandomizedLevelsJSON",
+        ReadDebugJson(debugRandomized, "debugRandomizedLevelsJSON",
                       &RemoteGameConfig::RandomizedLevels::randomizedLevels, randomizedLevels);
     else
         randomizedLevels = remote.randomizedLevelsJson.randomizedLevels;
@@ -188,7 +193,8 @@ engine::Sequence LevelManager::SetCurrentLevelData() {
     auto delivered = std::make_shared<LevelData*>(nullptr);
     LevelCallback keep = [delivered](LevelData* data) { *delivered = data; };
 
-    if (PatternData* pattern = debugOverrides.debugPattern.Get()) {
+    const GameDebugger* debugger = GameDebugger::Get();
+    if (PatternData* pattern = debugger ? debugger->debugPattern.Get() : nullptr) {
         auto data = std::make_unique<LevelData>();
         data->SetName("DebugPatternLevel");
         data->levelType = LevelType::Manual;
@@ -196,12 +202,12 @@ engine::Sequence LevelManager::SetCurrentLevelData() {
         UseLevel(AdoptLevelData(std::move(data)), true, "[Levels] Spawning debug pattern level");
         co_return;
     }
-    if (LevelData* debugLevel = debugOverrides.debugLevel.Get()) {
+    if (LevelData* debugLevel = debugger ? debugger->debugLevel.Get() : nullptr) {
         UseLevel(debugLevel, true, "[Levels] Spawning debug level");
         co_return;
     }
-    if (!debugOverrides.debugLevelString.empty()) {
-        co_await ParseLevelString(debugOverrides.debugLevelString, keep);
+    if (debugger != nullptr && !debugger->debugLevelString.empty()) {
+        co_await ParseLevelString(debugger->debugLevelString, keep);
         if (self) self->UseLevel(*delivered, true, "[Levels] Spawning debug level using string");
         co_return;
     }
@@ -408,6 +414,8 @@ std::string LevelManager::GetFinisherSequence(int levelIndex) {
     const int index = own.Range(0, static_cast<int>(candidates.size()));
     return candidates[static_cast<std::size_t>(index)]->f;
 }
+
+std::vector<std::string> LevelManager::SplitNames(const std::string& text) { return SplitAll(text); }
 
 std::vector<std::string> LevelManager::ValidatePatterns(const std::vector<std::string>& patternNames) {
     std::vector<std::string> valid;

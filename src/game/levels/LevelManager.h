@@ -37,21 +37,6 @@ public:
     using LevelCallback = std::function<void(LevelData*)>;
     using PatternCallback = std::function<void(PatternData*)>;
 
-    /// Level-debugging overrides; they take precedence over every other level source. Process-wide, so the
-    /// game debugger sets them once and every later game scene sees them.
-    struct DebugOverrides {
-        engine::Ref<PatternData> debugPattern;
-        engine::Ref<LevelData> debugLevel;
-        /// Pattern names separated by ";".
-        std::string debugLevelString;
-        /// JSON texts of a ManualLevels, ManualLevelProgression and RandomizedLevels object.
-        std::string debugManualLevelsJSON;
-        std::string debugManualLevelProgressionJSON;
-        std::string debugRandomizedLevelsJSON;
-        engine::Ref<Environment> debugEnvironmentTheme;
-    };
-    static inline DebugOverrides debugOverrides;
-
     /// Upper bound of patterns in one level (a level asking for more is cut, with a warning).
     static constexpr int MAX_LEVEL_PATTERNS = 64;
     /// Upper bound of the text of one catalogue entry's pattern list or finisher sequence, in characters.
@@ -112,7 +97,7 @@ public:
 
     // ---- Catalogue operations -------------------------------------------------------------------------------
 
-    /// Reads the catalogue from the remote configuration and the debug overrides.
+    /// Reads the catalogue from the remote configuration and the game debugger's JSON texts.
     void ParseJsonLevels();
     /// Chooses and builds currentLevelData for Save::gameData.currentLevel.
     engine::Sequence SetCurrentLevelData();
@@ -129,6 +114,8 @@ public:
     static std::string GetRandomizedLevelSequence();
     /// The finisher sequence for a level index ("" when none qualifies); independent of the shared generator.
     static std::string GetFinisherSequence(int levelIndex);
+    /// A ";"-separated name list split into its parts, empty parts kept.
+    static std::vector<std::string> SplitNames(const std::string& text);
     /// The distinct, non-empty names the asset store knows, in first-seen order.
     static std::vector<std::string> ValidatePatterns(const std::vector<std::string>& patternNames);
     /// Packaged level key for a level index: "Tutorial_000L" below tutorialLevelCount, else "Level_00NN" cycling.

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/assets/AssetManager.h"
+#include "game/flow/GameDebugger.h"
 #include "game/levels/LevelData.h"
 #include "game/levels/LevelManager.h"
 #include "game/pawn/AnimHash.h"
@@ -137,6 +138,8 @@ void PawnGraphics::SetSkin(PawnSkinData* pawnSkin) {
 }
 
 PawnSkinData* PawnGraphics::GetCurrentSkin() const {
+    if (const GameDebugger* debugger = GameDebugger::Get(); debugger && debugger->debugPlayerSkin)
+        return debugger->debugPlayerSkin.Get();
     if (const LevelData* level = LevelManager::currentLevelData.Get(); level && level->playerSkin)
         return level->playerSkin.Get();
     if (const AssetManager* assets = AssetManager::instance.Get()) return assets->GetCurrentPlayerSkin();

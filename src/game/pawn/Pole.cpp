@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/seq/SequenceRunner.h"
 #include "game/assets/AssetManager.h"
+#include "game/flow/GameDebugger.h"
 #include "game/levels/LevelData.h"
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Pawn.h"
@@ -193,6 +194,8 @@ void Pole::SetSkin(PoleSkinData* poleSkin) {
 }
 
 PoleSkinData* Pole::GetCurrentSkin() const {
+    if (const GameDebugger* debugger = GameDebugger::Get(); debugger && debugger->debugPoleSkin)
+        return debugger->debugPoleSkin.Get();
     if (const LevelData* level = LevelManager::currentLevelData.Get(); level && level->poleSkin)
         return level->poleSkin.Get();
     if (AssetManager* assets = AssetManager::instance.Get()) return assets->GetCurrentPoleSkin();

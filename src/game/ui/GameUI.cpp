@@ -20,6 +20,8 @@
 #include "game/camera/CameraSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/haptics/VibrationEffects.h"
+#include "game/ui/AudioDebugPanel.h"
+#include "game/ui/Console.h"
 #include "game/ui/DebugPanel.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/InGameScreen.h"
@@ -92,7 +94,8 @@ void GameUI::UpdateParallax() {
 
 void GameUI::LateUpdate() {
     isPortraitMode = engine::Screen::width < engine::Screen::height;
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape))
+    // Escape belongs to the developer console while it has the keyboard.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !Kelvaro::Console::HasKeyboard())
         if (GameManager* gm = GameManager::instance.Get()) gm->Pause();
 }
 
@@ -147,6 +150,7 @@ bool GameUI::IsPointerOverUI() {
 }
 
 ::DebugPanel* GameUI::DebugPanel() const { return debugPanel.Get(); }
+::AudioDebugPanel* GameUI::AudioDebugPanel() const { return audioDebugPanel.Get(); }
 
 engine::AudioSource* GameUI::AudioSource() const { return audioSource.Get(); }
 
@@ -171,6 +175,7 @@ void GameUI::Reflect(engine::Reflector<GameUI>& r) {
     r.Field("canvasRect", &GameUI::canvasRect);
     r.Field("canvasScaler", &GameUI::canvasScaler);
     r.Field("debugPanel", &GameUI::debugPanel);
+    r.Field("audioDebugPanel", &GameUI::audioDebugPanel);
     r.Field("audioSource", &GameUI::audioSource);
     r.Field("clickSoundClip", &GameUI::clickSoundClip);
     r.Field("buttonSound", &GameUI::buttonSound);

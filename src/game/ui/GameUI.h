@@ -21,6 +21,7 @@ class Sprite;
 class Transform;
 }  // namespace engine
 
+class AudioDebugPanel;
 class DebugPanel;
 class GameScreen;
 class InGameScreen;
@@ -58,6 +59,7 @@ public:
     engine::Ref<engine::RectTransform> canvasRect;
     engine::Ref<engine::CanvasScaler> canvasScaler;
     engine::Ref<::DebugPanel> debugPanel;
+    engine::Ref<::AudioDebugPanel> audioDebugPanel;
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<engine::AudioClip> clickSoundClip;
     ButtonSound buttonSound;
@@ -86,6 +88,7 @@ public:
     static bool IsPointerOverUI();
 
     ::DebugPanel* DebugPanel() const;
+    ::AudioDebugPanel* AudioDebugPanel() const;
     engine::AudioSource* AudioSource() const;
     engine::Canvas* Canvas() const;
     GameScreen* CurrentGameScreen() const;

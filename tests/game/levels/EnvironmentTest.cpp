@@ -161,7 +161,7 @@ TEST_F(EnvironmentTest, ApplyingSetsSceneLightFogPropsAndRaisesTheEvent) {
     EXPECT_FLOAT_EQ(engine::Shader::GetGlobalFloat("_FogDistance"), 40.0f);
 
     // Another environment swaps the skins; the debug environment beats the level index.
-    LevelManager::debugOverrides.debugEnvironmentTheme = Load<Environment>("EnvA");
+    levels_test::AddDebugger()->debugEnvironmentTheme = Load<Environment>("EnvA");
     manager->ApplyCurrentEnvironment();
     EXPECT_EQ(manager->currentEnvironment->GetName(), "EnvA");
     EXPECT_EQ(raised, 2);

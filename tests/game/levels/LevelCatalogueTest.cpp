@@ -195,7 +195,7 @@ TEST_F(LevelCatalogueTest, DebugOverridesComeFirstInTheirOrder) {
     AddLevel("Tutorial_0000", {"P1"});
     WriteContent();
     BuildManagers();
-    auto& debug = LevelManager::debugOverrides;
+    GameDebugger& debug = *levels_test::AddDebugger();
     levels->ParseJsonLevels();
 
     debug.debugLevelString = "P2;P1";
@@ -217,7 +217,9 @@ TEST_F(LevelCatalogueTest, DebugOverridesComeFirstInTheirOrder) {
     EXPECT_TRUE(HasLog(Log::Level::Info, "[Levels] Spawning debug pattern level"));
 
     // Debug manual levels replace the remote ones and mark the level as debug.
-    debug = LevelManager::DebugOverrides();
+    debug.debugPattern = nullptr;
+    debug.debugLevel = nullptr;
+    debug.debugLevelString.clear();
     debug.debugManualLevelsJSON = R"({"manualLevels": [{"i": "d", "p": "P2"}]})";
     debug.debugManualLevelProgressionJSON = R"({"manualLevelProgression": [{"n": 0, "i": "d"}]})";
     levels->ParseJsonLevels();

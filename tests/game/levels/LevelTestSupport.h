@@ -9,6 +9,7 @@
 #include "engine/platform/DataFolder.h"
 #include "game/assets/AssetManager.h"
 #include "game/flow/EventManager.h"
+#include "game/flow/GameDebugger.h"
 #include "game/flow/Save.h"
 #include "game/levels/EnvironmentManager.h"
 #include "game/levels/LevelGenerator.h"
@@ -25,10 +26,16 @@
 
 namespace levels_test {
 
+/// A game debugger of the test scene, with every override empty.
+inline GameDebugger* AddDebugger() {
+    return engine::GameObject::Create("GameDebugger")->AddComponent<GameDebugger>();
+}
+
 inline void ResetLevelStatics() {
     Tribbon::remoteConfig = RemoteGameConfig();
     Save::gameData = GameSaveData();
-    LevelManager::debugOverrides = LevelManager::DebugOverrides();
+    GameDebugger::instance = nullptr;
+    GameDebugger::launchOverrides = GameDebugger::LaunchOverrides();
     LevelManager::currentLevelData = nullptr;
     LevelManager::currentLevelIsDebug = false;
     AssetManager::loadedAssets.clear();
