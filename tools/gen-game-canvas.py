@@ -485,6 +485,251 @@ def add_skins_button(screen_obj, component):
                                        SECONDARY, 64, anchor=(0.5, 0))
     screen_obj["children"].append(skins_button)
 
+# ---- Localization: every authored label takes its text from the localization table by key. ----
+
+LOCALIZATION_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "localization",
+                                  "Localization.json")
+
+
+def english_keys():
+    """English text -> key, from the generated localization table."""
+    with open(LOCALIZATION_TABLE, encoding="utf-8") as f:
+        table = json.load(f)
+    keys = {}
+    for entry in table["localizations"]:
+        for translation in entry["translations"]:
+            if translation["language"] == "english":
+                keys.setdefault(translation["value"], entry["key"])
+    return keys
+
+
+def localize_tree(node, keys):
+    """Gives every text whose authored value is an English table text a LocalizedText with that key, and lets
+    every text shrink to fit its rectangle (longer translations must not overflow)."""
+    components = node.get("components", [])
+    for c in list(components):
+        if c.get("type") != "Text":
+            continue
+        c.setdefault("resizeTextForBestFit", True)
+        c.setdefault("resizeTextMinSize", round(c["fontSize"] * 0.45))
+        # Texts with placeholders are filled by code, which looks them up itself.
+        key = keys.get(c["text"]) if "{" not in c["text"] else None
+        if key and not any(o.get("type") == "LocalizedText" for o in components):
+            components.append({"type": "LocalizedText", "key": key})
+    for child in node.get("children", []):
+        localize_tree(child, keys)
+
+
+def wrapped(text_component):
+    text_component["horizontalOverflow"] = 0
+    return text_component
+
+
+# ---- HUD: key counter and pole-piece labels. ----
+
+def key_counter(anchor, pos):
+    """Three key slots on a dark pill; a lit key shows in a slot for each key collected in the run."""
+    lit = []
+    slots = []
+    for i in range(3):
+        icon = image(WHITE, "Key")
+        lit.append(icon)
+        slots.append(obj("Slot%d" % i, rect(pos=(-84 + i * 84, 0), size=(76, 76)), image([1, 1, 1, 0.22], "Key"),
+                         children=[obj("Lit", fill_rect(), icon)]))
+    counter = {"type": "KeyCounter", "counterType": 0, "keyIcons": [ref(icon) for icon in lit], "visibleOnAwake": True}
+    return obj("KeyCount", rect(anchor, anchor, pos, (270, 110)), image([0.05, 0.06, 0.14, 0.55], "RoundedRect"),
+               counter, children=slots)
+
+
+def pole_piece_counters():
+    """The element kept over the runner and its label template; labels are made from the template per burst."""
+    label_text = text("+1", 110, ORANGE)
+    group = {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False}
+    label_component = {"type": "PolePieceCounter", "counter": ref(label_text), "canvasGroup": ref(group)}
+    shadow = text("+1", 110, SHADOW)
+    template = obj("PolePieceCounter", rect(size=(320, 140)), group, label_component, children=[
+        obj("Shadow", rect((0, 0), (1, 1), (4, -6), (0, 0)), shadow),
+        obj("Count", fill_rect(), label_text)])
+    # The shadow copies the number: the label's text and its shadow are set together.
+    label_component["counterShadow"] = ref(shadow)
+    holder_rect = rect((0, 0), (0, 0), (0, 0), (0, 0))
+    controller = {"type": "PolePieceCounterController", "polePieceCounterPrefab": ref(label_component),
+                  "rectTransform": ref(holder_rect), "offset": [0, 300]}
+    return obj("PolePieceCounters", holder_rect, controller, children=[template])
+
+
+# ---- Main menu: environment progression strip and rewarded-ad button. ----
+
+KNOB_SPACING = 130
+
+
+def progression_strip(pos):
+    knob_icon = image(ORANGE, "Circle")
+    knob_line = image([1, 1, 1, 0.5])
+    knob_component = {"type": "ProgressionKnob", "knobIcon": ref(knob_icon), "knobLine": ref(knob_line)}
+    knob = obj("Knob", rect(pos=(0, 0), size=(84, 84)), image([0.05, 0.06, 0.14, 0.6], "Circle"), knob_component,
+               children=[obj("Line", rect(pos=(-KNOB_SPACING / 2, 0), size=(KNOB_SPACING - 84, 12)), knob_line),
+                         obj("Icon", rect(size=(58, 58)), knob_icon)], active=False)
+    timeline_rect = rect(pos=(-KNOB_SPACING * 5 / 2, 0), size=(0, 0))
+    timeline = obj("Timeline", timeline_rect, children=[knob])
+    target_icon = image(WHITE)
+    target_rect = rect(pos=(KNOB_SPACING * 5, 0), size=(130, 130))
+    target = obj("Target", target_rect, image([0.05, 0.06, 0.14, 0.6], "Circle"), children=[
+        obj("Icon", rect(size=(104, 104)), target_icon)])
+    progression = {"type": "Progression", "progressionTimeline": None, "progressionTarget": None,
+                   "progressionKnob": ref(knob_component), "progressionTargetIcon": ref(target_icon),
+                   "progressionKnobPassed": {"asset": "UiSprite_Circle"},
+                   "progressionKnobCurrent": {"asset": "UiSprite_Star"}, "knobSpacing": KNOB_SPACING}
+    timeline_id, target_id = Ids.take(), Ids.take()
+    timeline["transform"] = {"id": timeline_id}
+    target["transform"] = {"id": target_id}
+    progression["progressionTimeline"] = {"ref": timeline_id}
+    progression["progressionTarget"] = {"ref": target_id}
+    timeline["children"].append(target)
+    strip = obj("Progression", rect((0.5, 1), (0.5, 1), (0, -68), (KNOB_SPACING * 6, 140)), progression,
+                children=[timeline])
+    caption, caption_text = label("Caption", "{0} [0;1=level;levels] to the next world", 46,
+                                  rect((0.5, 1), (0.5, 1), (0, -160), (820, 60)), [1, 1, 1, 0.92], bold=False)
+    # A dark pill keeps the strip readable over the bright track.
+    holder = obj("ProgressionPanel", rect((0.5, 1), (0.5, 1), pos, (900, 200), (0.5, 1)),
+                 image([0.05, 0.06, 0.14, 0.45], "RoundedRect"), children=[strip, caption])
+    return holder, progression, caption_text
+
+
+def watch_ad_button(pos):
+    background = image([0.55, 0.3, 0.85, 1], "RoundedRect", raycast=True)
+    content = obj("Content", fill_rect(), children=[
+        label("Reward", "<sprite=\"Coin\" index=0> +25", 56, rect((0, 0.5), (0, 0.5), (30, 0), (190, 100), (0, 0.5)),
+              align=MIDDLE_LEFT)[0],
+        label("Caption", "WATCH AD", 56, rect((1, 0.5), (1, 0.5), (-30, 0), (330, 100), (1, 0.5)),
+              align=MIDDLE_RIGHT)[0]])
+    loading = obj("Loading", fill_rect(), children=[
+        label("Caption", "Loading…", 52, fill_rect(20), [1, 1, 1, 0.8], bold=False)[0]], active=False)
+    content_id, loading_id = Ids.take(), Ids.take()
+    content["components"][0]["id"] = content_id
+    loading["components"][0]["id"] = loading_id
+    button_component = {"type": "WatchAdButton", "targetGraphic": ref(background), "adKey": "rewarded_menu_gems",
+                        "contentHolder": {"ref": content_id}, "loadingHolder": {"ref": loading_id},
+                        "rewardGems": 25, "disabledColor": [0.75, 0.75, 0.8, 0.75]}
+    button_component["onClick"] = calls(button_component, "WatchAd")
+    return obj("WatchAdButton", rect((0.5, 0), (0.5, 0), pos, (600, 110)), background, button_component,
+               children=[content, loading])
+
+
+def rewarded_ad_panel():
+    """The stand-in rewarded ad: a full-screen panel with a countdown, then the reward line."""
+    countdown = text("Reward in 3 seconds", 64, WHITE)
+    reward = text("You got 25 gems!", 76, ORANGE)
+    panel_component = {"type": "RewardedAdPanel", "countdownText": ref(countdown), "rewardText": ref(reward),
+                       "adDuration": 3, "loadTime": 1, "rewardShowTime": 1.2}
+    return obj("RewardedAdPanel", fill_rect(), image([0.04, 0.04, 0.08, 0.97], raycast=True), panel_component,
+               children=[
+                   label("Title", "ADVERTISEMENT", 72, rect((0.5, 1), (0.5, 1), (0, -200), (900, 110)),
+                         [1, 1, 1, 0.6])[0],
+                   obj("Placeholder", rect(pos=(0, 120), size=(860, 640)), image([0.2, 0.16, 0.4, 1], "RoundedRect"),
+                       children=[obj("Star", rect(pos=(0, 90), size=(260, 260)), image(ORANGE, "Star")),
+                                 obj("Line", rect(pos=(0, -160), size=(760, 180)),
+                                     wrapped(text("Your ad could be here", 60, WHITE)))]),
+                   obj("Countdown", rect(pos=(0, -380), size=(900, 110)), countdown),
+                   obj("Reward", rect(pos=(0, -380), size=(900, 120)), reward)])
+
+
+# ---- Settings: language row. ----
+
+def language_row(pos):
+    selector = {"type": "LanguageSelector"}
+    background = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
+    return obj("LanguageRow", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 150), (0.5, 1)), background, selector,
+               button(selector, "NextLanguage", background), children=[
+                   label("Caption", "Language", 66, rect((0, 0.5), (0, 0.5), (60, 0), (320, 120), (0, 0.5)),
+                         align=MIDDLE_LEFT)[0],
+                   obj("Value", rect((1, 0.5), (1, 0.5), (-30, 0), (310, 100), (1, 0.5)),
+                       image(SECONDARY, "RoundedRect"), children=[
+                           label("Name", "English", 54, fill_rect(12))[0]])])
+
+
+# ---- Level complete: the run's gems counting into the total. ----
+
+def level_complete_gems(component):
+    """A dark panel under the stars: the run's gems and the saved total they count up into."""
+    earned_text = text("+{0} [0;1=gem;gems]", 72, ORANGE)
+    total_value = text("0", 64, WHITE)
+    panel_obj = obj("Gems", rect(pos=(0, -165), size=(620, 200)), image([0.05, 0.06, 0.14, 0.55], "RoundedRect"),
+                    children=[obj("Earned", rect(pos=(0, 45), size=(580, 90)), earned_text),
+                              obj("Total", rect(pos=(0, -48), size=(420, 86)), total_value)])
+    component["earnedGemsText"] = ref(earned_text)
+    component["totalGemsText"] = ref(total_value)
+    component["rateUsUrl"] = RATE_US_URL
+    return [panel_obj]
+
+
+# The store page the rating dialog opens, and the privacy policy of the consent popup.
+RATE_US_URL = "https://example.com/skystilt/rate"
+PRIVACY_POLICY_URL = "https://example.com/skystilt/privacy"
+
+
+def consent_canvas():
+    """The consent popup, a root of the game scene above every other canvas."""
+    popup = {"type": "GdprPopup", "privacyPolicyUrl": PRIVACY_POLICY_URL}
+    message = wrapped(text("We use your data to show ads and to improve the game. Do you agree?", 58, WHITE,
+                           bold=False))
+    link_bg = image([0, 0, 0, 0], raycast=True)
+    body = obj("Panel", rect(size=(900, 1000)), image(PANEL, "RoundedRect", raycast=True), children=[
+        label("Title", "YOUR PRIVACY", 92, rect((0.5, 1), (0.5, 1), (0, -110), (820, 130)), shadow=True)[0],
+        obj("Message", rect((0.5, 1), (0.5, 1), (0, -330), (780, 280)), message),
+        text_button("AcceptButton", "ACCEPT", popup, "ClickAccept", (0, -90), (640, 170), GREEN, 80),
+        text_button("DeclineButton", "DECLINE", popup, "ClickDecline", (0, -280), (640, 140), SECONDARY, 64),
+        obj("PrivacyLink", rect((0.5, 0), (0.5, 0), (0, 70), (640, 80)), link_bg,
+            button(popup, "ClickPrivacyPolicy", link_bg), children=[
+                label("Caption", "Privacy policy", 46, fill_rect(), [0.6, 0.8, 1, 1], bold=False)[0]])])
+    root = {"name": "ConsentCanvas", "layer": 5, "components": [
+        {"type": "Canvas", "renderMode": 0, "sortingOrder": 110},
+        {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5},
+        popup],
+        "children": [obj("Dim", fill_rect(), image([0.02, 0.03, 0.09, 0.75], raycast=True)), body]}
+    localize_tree(root, english_keys())
+    return root
+
+
+def add_new_elements(screens_node):
+    """Places the key counter and pole-piece labels on the HUD, the progression strip and the ad button on the
+    main menu, the language row in the settings and the gem count on the level-complete screen."""
+    by_name = {child["name"]: child for child in screens_node["children"]}
+    menu = by_name["MainMenuScreen"]
+    menu_component = menu["components"][2]
+    # The title and level move up a little so that the strip and the ad button fit windows up to 3:4.
+    for child in menu["children"]:
+        if child["name"] == "Title":
+            child["components"][0]["anchoredPosition"] = [0, -330]
+        elif child["name"] == "Level":
+            child["components"][0]["anchoredPosition"] = [0, -500]
+    strip, progression, caption_text = progression_strip((0, -570))
+    menu_component["progression"] = ref(progression)
+    menu_component["progressionText"] = ref(caption_text)
+    play_index = next(i for i, child in enumerate(menu["children"]) if child["name"] == "PlayButton")
+    menu["children"][play_index:play_index] = [strip, watch_ad_button((0, 750))]
+    hud = by_name["GamePlayScreen"]
+    hud["children"] += [key_counter((1, 1), (-500, -135)), pole_piece_counters()]
+    # The settings panel grows downwards by the language row, under the back button; everything else keeps its
+    # place on screen (the panel's top edge stays, its centre moves down by half the growth).
+    settings_panel = by_name["SettingsScreen"]["children"][1]
+    grow = 180
+    panel_rect = settings_panel["components"][0]
+    panel_rect["sizeDelta"][1] += grow
+    panel_rect["anchoredPosition"][1] -= grow / 2
+    for child in settings_panel["children"]:
+        child_rect = child["components"][0]
+        if child_rect["anchorMin"] == [0.5, 0.5]:
+            child_rect["anchoredPosition"][1] += grow / 2
+    back_y = next(c["components"][0]["anchoredPosition"][1] for c in settings_panel["children"]
+                  if c["name"] == "BackButton")
+    settings_panel["children"].append(language_row((0, back_y - 110)))
+    complete = by_name["LevelCompleteScreen"]
+    for child in complete["children"]:
+        if child["name"] == "Stars":
+            child["components"][0]["anchoredPosition"] = [0, 105]
+    complete["children"][-1:-1] = level_complete_gems(complete["components"][2])
+
 
 def game_canvas():
     canvas = {"type": "Canvas", "renderMode": 1, "sortingOrder": 0, "planeDistance": 30}
@@ -509,10 +754,13 @@ def game_canvas():
         run_end("GameOverScreen", 2, "GameOverScreen", "LEVEL FAILED", RED, "TRY AGAIN", ORANGE, False),
         run_end("LevelCompleteScreen", 3, "LevelCompleteScreen", "LEVEL COMPLETE!", ORANGE, "CONTINUE", GREEN, True),
         settings(dev), pause(dev)])
+    add_new_elements(screens)
     ui["screenHolder"] = {"ref": None}
     root = {"name": "GameCanvas", "layer": 5,
             "components": [canvas, scaler, {"type": "EventSystem"}, audio, ui],
-            "children": [screens, debug_panel_object(dev), audio_debug_panel_object(dev), secret_menu_object(dev)]}
+            "children": [screens, rewarded_ad_panel(), debug_panel_object(dev), audio_debug_panel_object(dev),
+                         secret_menu_object(dev)]}
+    localize_tree(root, english_keys())
     screens_transform_id = Ids.take()
     screens["transform"] = {"id": screens_transform_id}
     ui["screenHolder"] = {"ref": screens_transform_id}
@@ -719,6 +967,8 @@ def main():
     write("MenuFadeAnimator.json", menu_fade_animator())
     Ids.next_id = 1
     write("DevConsoleCanvas.json", console_canvas())
+    Ids.next_id = 1
+    write("ConsentCanvas.json", consent_canvas())
     return 0
 
 

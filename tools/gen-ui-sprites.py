@@ -119,6 +119,47 @@ def play(size):
     return polygon([(0.24 * s, 0.12 * s), (0.88 * s, 0.5 * s), (0.24 * s, 0.88 * s)])
 
 
+def key(size):
+    """A key lying diagonally: a ring head at the upper left, the shaft down to the right with two teeth."""
+    s = size
+    head_x, head_y, outer, inner = 0.3 * s, 0.3 * s, 0.22 * s, 0.11 * s
+    half = 0.055 * s
+
+    def inside(x, y):
+        d = math.hypot(x - head_x, y - head_y)
+        if inner <= d <= outer:
+            return True
+        # Coordinates along (u) and across (v) the shaft, which runs from the head at 45 degrees.
+        u = ((x - head_x) + (y - head_y)) / math.sqrt(2)
+        v = ((x - head_x) - (y - head_y)) / math.sqrt(2)
+        if outer - 0.02 * s <= u <= 0.92 * s - 0.3 * s * math.sqrt(2) + 0.42 * s and abs(v) <= half:
+            return True
+        for start in (0.5 * s, 0.62 * s):
+            if start <= u <= start + 0.07 * s and half <= v <= half + 0.13 * s:
+                return True
+        return False
+    return inside
+
+
+def world_icon(size, kind):
+    """The environment icons of the menu's progression strip: rolling hills, a dune under the sun, a peak."""
+    s = size
+
+    def hills(x, y):
+        return (math.hypot(x - 0.32 * s, y - 0.95 * s) < 0.42 * s or math.hypot(x - 0.74 * s, y - 1.0 * s) < 0.4 * s) \
+            and y > 0.3 * s
+
+    def dune(x, y):
+        sun = math.hypot(x - 0.66 * s, y - 0.34 * s) < 0.16 * s
+        sand = y > 0.62 * s + 0.12 * s * math.sin((x / s) * math.pi * 1.4)
+        return sun or (sand and y < 0.94 * s)
+
+    def peak(x, y):
+        half_width = (y - 0.14 * s) * 0.62
+        return 0.14 * s < y < 0.9 * s and abs(x - 0.5 * s) < half_width
+    return {"hills": hills, "dune": dune, "peak": peak}[kind]
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     shapes = {
@@ -129,6 +170,10 @@ def main():
         "Gem.png": (128, gem(128), (96, 222, 255)),
         "Gear.png": (128, gear(128), WHITE),
         "Play.png": (128, play(128), WHITE),
+        "Key.png": (128, key(128), (255, 214, 92)),
+        "WorldMeadow.png": (128, world_icon(128, "hills"), (120, 214, 96)),
+        "WorldDesert.png": (128, world_icon(128, "dune"), (255, 176, 72)),
+        "WorldGlacier.png": (128, world_icon(128, "peak"), (176, 226, 255)),
     }
     for name, (size, inside, rgb) in shapes.items():
         write_png(os.path.join(OUT, name), size, size, render(size, inside), rgb)

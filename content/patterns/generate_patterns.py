@@ -1325,6 +1325,7 @@ def main():
             "ground": {"depth": 5, "fogHeight": 0.3, "fogSharpness": 0.1, "fogDistance": 50},
             "lighting": {"color": look["light"], "rotation": look["rotation"], "intensity": look["intensity"],
                          "shadows": [0, 0, 0, 0.196], "ambientColor": look["ambient"]},
+            "progressionTargetIcon": {"asset": "UiSprite_World" + env},
         })
         catalog["Environment_" + env] = {"type": "data", "file": "environments/Environment_%s.json" % env}
 

@@ -70,6 +70,7 @@ std::string CommandLine::Usage() {
   --levels N                 with --autoplay: play N levels in a row
   --validate-levels FROM TO  play level indices FROM..TO with the bot and print a table
   --config FILE              with --validate-levels: use this remote configuration
+  --language NAME            UI language (english, german, spanish, french, portuguese or en, de, ...)
   --dev                      developer console and debug panels in a shipped build
   --level N                  start at level index N (0 is the first tutorial level)
   --pattern NAME             play a level of the pattern NAME repeated
@@ -100,7 +101,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         else if (a == "--validate-content") cl.validateContent = true;
         else if (a == "--autoplay") cl.autoplay = true;
         else if (a == "--data-dir" || a == "--content" || a == "--input" || a == "--record" || a == "--report" ||
-                 a == "--config" || a == "--haptics-log") {
+                 a == "--config" || a == "--haptics-log" || a == "--language") {
             if (!need(i, 1)) return std::nullopt;
             std::string v = args[++i];
             if (v.empty()) {
@@ -112,6 +113,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             else if (a == "--input") cl.inputFile = v;
             else if (a == "--record") cl.recordFile = v;
             else if (a == "--report") cl.reportFile = v;
+            else if (a == "--language") cl.language = v;
             else if (a == "--haptics-log") cl.hapticsLogFile = v;
             else cl.configFile = v;
         } else if (a == "--levels" || a == "--seed") {

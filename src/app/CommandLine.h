@@ -19,6 +19,8 @@ struct CommandLine {
     std::string reportFile;
     std::string configFile;
     std::string hapticsLogFile;
+    /// UI language forced for this run ("german" or "de").
+    std::string language;
     int levels = 0;
     int seed = 0;
     bool seedGiven = false;

@@ -22,6 +22,7 @@
 #include "engine/platform/NativeBridge.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/LogFile.h"
+#include "engine/platform/NativeBridge.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/QualityGovernor.h"
 #include "engine/render/QualitySettings.h"
@@ -37,6 +38,7 @@
 #include "game/sdk/TribbonConfig.h"
 #include "game/sdk/TribbonJsonReader.h"
 #include "game/sdk/TribbonRemoteConfig.h"
+#include "game/ui/LocalizationManager.h"
 
 namespace app {
 namespace {
@@ -50,6 +52,7 @@ constexpr float VALIDATION_FRAME_TIME = 0.02f;
 
 bool GameApp::PrepareFolders() {
     if (!cl.dataDir.empty()) engine::DataFolder::SetPath(cl.dataDir);
+    Localization::LocalizationManager::forcedLanguage = cl.language;
     if (!cl.contentDir.empty()) {
         if (!std::filesystem::is_directory(cl.contentDir)) {
             engine::Log::Error("Content folder {0} does not exist", cl.contentDir);
@@ -275,6 +278,8 @@ int GameApp::Run() {
         }
     }
     const bool headless = window == nullptr;
+    // Nobody can answer a modal dialog in a headless, bot-played or replayed run: dialogs are recorded instead.
+    engine::NativeBridge::SetHeadless(headless || cl.autoplay || cl.validateLevels || !cl.inputFile.empty());
     if (!PrepareReplay()) {
         engine::LogFile::Close();
         return 2;

@@ -12,7 +12,15 @@
 #include "game/pawn/Player.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/GdprPopup.h"
+#include "game/ui/LocalizationManager.h"
+#include "game/ui/MainMenuScreen.h"
+#include "game/ui/PolePieceCounter.h"
+#include "game/ui/PolePieceCounterController.h"
+#include "game/ui/RewardedAdPanel.h"
 #include "game/ui/ScreenFade.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -85,6 +93,67 @@ TEST_F(GameScreensWindowTest, PlaysThroughEveryScreenWithMouseClicks) {
     ASSERT_TRUE(Until([&] { return !second && Settled(GameScreenType::MainMenu); }, 10.0f)) << LogDump();
     EXPECT_EQ(Save::gameData.currentLevel, 1);
     Shot("next_level_menu");
+}
+
+// The menu's progression strip and ad button, the HUD's key counter and pole-piece labels, the stand-in ad, the
+// consent popup and the longest translations, each on screen and in resized windows.
+TEST_F(GameScreensWindowTest, ShowsTheMenuStripTheHudCountersAdConsentAndTranslations) {
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::MainMenu); }, 20.0f)) << LogDump();
+    auto* menu = dynamic_cast<MainMenuScreen*>(GameUI::instance->CurrentGameScreen());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->progressionText);
+    EXPECT_EQ(menu->progressionText->GetText(), "5 levels to the next world");
+    Frames(70);  // the stand-in ad loads
+    Shot("menu_strip");
+    Shot("menu_strip_wide", 720, 960);
+    Shot("menu_strip_tall", 540, 1170);
+
+    Click(540, 1920 - 750);  // watch the ad
+    ASSERT_TRUE(RewardedAdPanel::instance && RewardedAdPanel::instance->IsPlaying());
+    Frames(60);
+    Shot("rewarded_ad");
+    ASSERT_TRUE(Until([] { return Save::gameData.gemCount == 25; }, 4.0f));
+    Frames(100);
+    EXPECT_FALSE(RewardedAdPanel::instance->IsPlaying());
+
+    GdprPopup::ShowPopup();
+    Frames(2);
+    Shot("consent");
+    Click(540, 960 + 90);  // accept
+    EXPECT_EQ(engine::Preferences::GetInt("GDPRConsent", -1), 1);
+    EXPECT_FALSE(GdprPopup::getInstance()->GetGameObject().ActiveSelf());
+
+    Click(125, 125);  // settings
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::Settings); }, 2.0f));
+    ASSERT_TRUE(Localization::LocalizationManager::Instance->SetLanguage("portuguese"));
+    Frames(2);
+    Shot("settings_portuguese");
+    Click(540, 960 - 40 + 520 + 110 + 75);  // the language row: Portuguese is the last language, English follows
+    EXPECT_EQ(Localization::LocalizationManager::ActiveLanguage(), "english");
+    EXPECT_EQ(Save::settingsData.language, "english");
+    Click(540, 960 - 40 + 520);  // back
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::MainMenu); }, 2.0f));
+
+    Click(540, 1920 - 560);  // play
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::GamePlay); }, 2.0f));
+    PolePieceCounterController* counters = PolePieceCounterController::instance.Get();
+    ASSERT_NE(counters, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        counters->StartCountSequence();
+        Frames(6);
+    }
+    ASSERT_NE(counters->CurrentCounter(), nullptr);
+    EXPECT_EQ(counters->CurrentCounter()->counter->GetText(), "+3");
+    Shot("hud_counters");
+
+    Click(115, 135);  // pause
+    ASSERT_TRUE(Until([] { return Settled(GameScreenType::Pause); }, 2.0f));
+    for (const char* language : {"french", "portuguese", "spanish", "german"}) {
+        ASSERT_TRUE(Localization::LocalizationManager::Instance->SetLanguage(language));
+        Frames(2);
+        Shot(std::string("pause_") + language);
+    }
+    Shot("pause_german_wide", 900, 960);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 #include "engine/render/Sprite.h"
 #include "engine/render/UiDrawList.h"
 
@@ -21,12 +23,35 @@ void Text::EnsureLayout(Vector2 box) {
     const TextLayout::Settings& b = builtSettings;
     if (built && builtText == text && b.font == s.font && b.fontSize == s.fontSize && b.alignment == s.alignment &&
         b.richText == s.richText && b.wrap == s.wrap && b.bold == s.bold && b.lineSpacing == s.lineSpacing &&
-        b.box == s.box)
+        b.box == s.box && builtBestFit == resizeTextForBestFit && builtMinSize == resizeTextMinSize)
         return;
-    layout.Build(text, s);
+    BuildLayout(s);
     builtText = text;
+    builtBestFit = resizeTextForBestFit;
+    builtMinSize = resizeTextMinSize;
     builtSettings = s;
     built = true;
+}
+
+void Text::BuildLayout(const TextLayout::Settings& settings) {
+    layout.Build(text, settings);
+    if (!resizeTextForBestFit || settings.box.x <= 0.0f || settings.box.y <= 0.0f) return;
+    // Wrapped text grows in height as it shrinks in width, so the size is searched in a few steps.
+    constexpr int MAX_STEPS = 12;
+    constexpr float SLACK = 0.5f;
+    TextLayout::Settings fitted = settings;
+    const float minSize = std::min(resizeTextMinSize, settings.fontSize);
+    for (int step = 0; step < MAX_STEPS && fitted.fontSize > minSize; ++step) {
+        const Vector2 size = layout.PreferredSize();
+        const bool tooWide = !settings.wrap && size.x > settings.box.x + SLACK;
+        const bool tooTall = size.y > settings.box.y + SLACK;
+        if (!tooWide && !tooTall) return;
+        float factor = 0.92f;
+        if (tooWide) factor = std::min(factor, settings.box.x / size.x);
+        if (tooTall && !settings.wrap) factor = std::min(factor, settings.box.y / size.y);
+        fitted.fontSize = std::max(minSize, fitted.fontSize * factor);
+        layout.Build(text, fitted);
+    }
 }
 
 Vector2 Text::GetPreferredSize() {
@@ -66,6 +91,8 @@ void Text::Reflect(Reflector<Text>& r) {
     r.Field("richText", &Text::richText);
     r.Field("horizontalOverflow", &Text::horizontalOverflow);
     r.Field("lineSpacing", &Text::lineSpacing);
+    r.Field("resizeTextForBestFit", &Text::resizeTextForBestFit);
+    r.Field("resizeTextMinSize", &Text::resizeTextMinSize);
 }
 
 SKYSTILT_REGISTER_TYPE(Text)

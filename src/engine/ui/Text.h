@@ -25,6 +25,9 @@ public:
     bool richText = true;
     Overflow horizontalOverflow = Overflow::Wrap;
     float lineSpacing = 1.0f;
+    /// Shrinks the font (down to resizeTextMinSize) until the text fits the element's rectangle.
+    bool resizeTextForBestFit = false;
+    float resizeTextMinSize = 10.0f;
 
     void SetText(std::string value) { text = std::move(value); }
     const std::string& GetText() const { return text; }
@@ -40,11 +43,14 @@ public:
 private:
     const Font* ResolvedFont() const;
     void EnsureLayout(Vector2 box);
+    void BuildLayout(const TextLayout::Settings& settings);
 
     TextLayout layout;
     std::string builtText;
     TextLayout::Settings builtSettings;
     bool built = false;
+    bool builtBestFit = false;
+    float builtMinSize = 0.0f;
 };
 
 }  // namespace engine

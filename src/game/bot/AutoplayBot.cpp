@@ -73,13 +73,16 @@ bool AutoplayBot::ParseProfile(const std::string& name, Profile& profile) {
 }
 
 void AutoplayBot::Press(engine::Vector2 where) {
-    if (!fingerDown) MoveFinger(true, where);
+    if (!fingerDown) {
+        MoveFinger(true, where);
+        pressedAt = where;
+    }
     fingerDown = true;
     framesUp = 0;
 }
 
 void AutoplayBot::Release() {
-    if (fingerDown) MoveFinger(false, RUN_PRESS);
+    if (fingerDown) MoveFinger(false, pressedAt);
     fingerDown = false;
     ++framesUp;
 }
@@ -138,7 +141,8 @@ void AutoplayBot::Think() {
     switch (gm->currentGameState) {
         case GameState::MainMenu:
             phase = Phase::Menu;
-            ThinkOnScreen("play");
+            // A consent popup over the menu is answered first; the bot declines, as nobody consented.
+            ThinkOnScreen(FindButton("decline") ? "decline" : "play");
             break;
         case GameState::Gameplay: {
             if (phase != Phase::Run) {
@@ -265,12 +269,18 @@ void AutoplayBot::ThinkOnScreen(const char* word) {
 }
 
 engine::Button* AutoplayBot::FindButton(const char* word) {
-    engine::Scene* scene = engine::Engine::Current() ? engine::Engine::Current()->Scenes().GetActiveScene() : nullptr;
-    if (!scene) return nullptr;
-    for (engine::GameObject* root : scene->GetRootGameObjects())
-        for (engine::Button* b : root->GetComponentsInChildren<engine::Button>(false))
-            if (b->IsActiveAndEnabled() && b->IsInteractable() && ContainsWord(b->GetGameObject().GetName(), word))
-                return b;
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) return nullptr;
+    engine::SceneManager& scenes = engine->Scenes();
+    // Popups kept across scene loads live in the persistent scene.
+    for (engine::Scene* scene : {scenes.GetActiveScene(),
+                                 scenes.HasDontDestroyOnLoadScene() ? &scenes.DontDestroyOnLoadScene() : nullptr}) {
+        if (!scene) continue;
+        for (engine::GameObject* root : scene->GetRootGameObjects())
+            for (engine::Button* b : root->GetComponentsInChildren<engine::Button>(false))
+                if (b->IsActiveAndEnabled() && b->IsInteractable() && ContainsWord(b->GetGameObject().GetName(), word))
+                    return b;
+    }
     return nullptr;
 }
 

@@ -148,6 +148,8 @@ private:
     /// SKYSTILT_BOT_TRACE set: one log line of the runner's state and the bot's view twice a second.
     bool trace = false;
     bool fingerDown = false;
+    /// Where the finger went down; it lifts there, so a tap on a button is a click on it.
+    engine::Vector2 pressedAt;
     /// Frames the finger has been up: a new press needs at least one.
     int framesUp = 0;
     float screenShownAt = -1.0f;

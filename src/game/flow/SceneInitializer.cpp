@@ -7,6 +7,7 @@
 #include "game/assets/AssetManager.h"
 #include "game/flow/Save.h"
 #include "game/levels/LevelManager.h"
+#include "game/sdk/GdprManager.h"
 #include "game/sdk/Tribbon.h"
 #include "game/ui/ScreenFade.h"
 
@@ -42,6 +43,7 @@ engine::Sequence SceneInitializer::Initialize() {
 
 void SceneInitializer::Initialized() {
     if (ScreenFade* fade = ScreenFade::instance.Get()) fade->SetFade(1.0f);
+    GdprManager::AskAtStart();
     if (LevelManager* levels = LevelManager::instance.Get()) levels->ParseJsonLevels();
     if (AssetManager* assets = AssetManager::instance.Get())
         assets->Initialize();

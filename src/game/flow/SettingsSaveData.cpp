@@ -15,6 +15,7 @@ void SettingsSaveData::Reflect(engine::Reflector<SettingsSaveData>& r) {
     r.Field("nextDisablePremiumTime", &SettingsSaveData::nextDisablePremiumTime);
     r.Field("musicVolume", &SettingsSaveData::musicVolume);
     r.Field("soundVolume", &SettingsSaveData::soundVolume);
+    r.Field("language", &SettingsSaveData::language);
 }
 
 SettingsSaveData::SettingsSaveData() : SaveData("Settings.json") {}

@@ -19,6 +19,8 @@ public:
     bool musicEnabled = true;
     bool vibrationsEnabled = false;
     int nextDisablePremiumTime = 0;
+    /// Language the player picked in the settings ("german"); empty follows the system language.
+    std::string language;
     /// Volumes of the settings sliders, 0..1 (files written before the sliders existed load as full volume).
     float musicVolume = 1.0f;
     float soundVolume = 1.0f;

@@ -12,11 +12,21 @@ void Progression::Awake() {
         if (assets->IsInitialized()) GenerateProgression();
 }
 
+int Progression::EnvironmentGap() {
+    const EnvironmentManager* environments = EnvironmentManager::instance.Get();
+    return environments && environments->environmentGap > 0 ? environments->environmentGap : 5;
+}
+
+int Progression::LevelsToNextEnvironment() {
+    const int level = Save::gameData.currentLevel > 0 ? Save::gameData.currentLevel : 0;
+    return EnvironmentGap() - level % EnvironmentGap();
+}
+
 void Progression::GenerateProgression() {
     if (generated) return;
     generated = true;
     const EnvironmentManager* environments = EnvironmentManager::instance.Get();
-    const int gap = environments && environments->environmentGap > 0 ? environments->environmentGap : 5;
+    const int gap = EnvironmentGap();
     const int level = Save::gameData.currentLevel > 0 ? Save::gameData.currentLevel : 0;
     const int k = level % gap;
 

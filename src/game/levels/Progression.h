@@ -28,6 +28,10 @@ public:
     void Awake() override;
     /// Builds the strip once for the current level index.
     void GenerateProgression();
+    /// Levels per environment (the environment manager's gap, 5 without one).
+    static int EnvironmentGap();
+    /// Levels from the current one to the first level of the next environment (1 to the gap).
+    static int LevelsToNextEnvironment();
     /// The knobs made by GenerateProgression, in order.
     const std::vector<engine::Ref<ProgressionKnob>>& Knobs() const { return knobs; }
 

@@ -10,6 +10,7 @@
 #include "game/pawn/Pole.h"
 #include "game/pawn/PoleSkin.h"
 #include "game/pawn/PoleSkinData.h"
+#include "game/ui/PolePieceCounterController.h"
 
 namespace {
 Pole* PlayerPole() {
@@ -49,6 +50,7 @@ void CollectiblePolePiece::Collect() {
     if (GameEvents::GameEvent* raised = onPolePieceCollected.Get()) raised->Raise();
     GetGameObject().SetActive(false);
     if (Pole* pole = PlayerPole()) pole->AddPiece(true, true);
+    if (PolePieceCounterController* counter = PolePieceCounterController::instance.Get()) counter->StartCountSequence();
     CollectedHaptic();
 }
 

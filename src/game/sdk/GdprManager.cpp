@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "game/sdk/TribbonRemoteConfig.h"
 
 bool GdprManager::gdprConsent() { return engine::Preferences::GetInt(CONSENT_KEY, 0) == 1; }
 
@@ -10,7 +11,16 @@ void GdprManager::SaveGDPRConsent(bool consent) {
     engine::Preferences::Save();
 }
 
+bool GdprManager::HasAnswer() { return engine::Preferences::HasKey(CONSENT_KEY); }
+
 void GdprManager::init() { Initialization(); }
+
+bool GdprManager::AskAtStart() {
+    if (askedThisRun || !TribbonRemoteConfig::gameInternalSettings.gdpr_enabled || HasAnswer()) return false;
+    askedThisRun = true;
+    init();
+    return true;
+}
 
 void GdprManager::Initialization() {
     if (!showConsentPopup) {

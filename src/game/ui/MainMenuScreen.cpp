@@ -2,7 +2,9 @@
 
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
+#include "game/levels/Progression.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/SkinsScreen.h"
 #include "game/ui/UiText.h"
@@ -10,7 +12,13 @@
 void MainMenuScreen::Open() {
     GameScreen::Open();
     UiText::SetLevelLabel(levelText.Get());
+    if (::Progression* strip = progression.Get()) strip->GenerateProgression();
+    if (engine::Text* label = progressionText.Get())
+        label->SetText(Localization::LocalizationManager::GetOr(
+            "levels_to_next_world", "{0} [0;1=level;levels] to the next world",
+            {std::to_string(::Progression::LevelsToNextEnvironment())}));
 }
+
 
 void MainMenuScreen::PlayButton() {
     GameManager* gm = GameManager::instance.Get();
@@ -39,6 +47,8 @@ void MainMenuScreen::SkinsButton() {
 void MainMenuScreen::Reflect(engine::Reflector<MainMenuScreen>& r) {
     r.Base<GameScreen>();
     r.Field("levelText", &MainMenuScreen::levelText);
+    r.Field("progression", &MainMenuScreen::progression);
+    r.Field("progressionText", &MainMenuScreen::progressionText);
     r.Field("skinsScreen", &MainMenuScreen::skinsScreen);
     r.Method("PlayButton", &MainMenuScreen::PlayButton);
     r.Method("SettingsButton", &MainMenuScreen::SettingsButton);

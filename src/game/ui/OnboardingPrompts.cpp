@@ -23,6 +23,7 @@
 #include "game/pawn/PlayerControls.h"
 #include "game/pawn/Pole.h"
 #include "game/pickups/CollectiblePolePiece.h"
+#include "game/ui/LocalizationManager.h"
 
 namespace {
 
@@ -43,7 +44,17 @@ int GroundMask() {
 
 }  // namespace
 
-std::string OnboardingPrompts::PromptText(const std::string& line) { return line; }
+std::string OnboardingPrompts::PromptText(Prompt p) {
+    const char* key = "";
+    switch (p) {
+        case Prompt::Vault: key = "onboarding_vault"; break;
+        case Prompt::Glide: key = "onboarding_glide"; break;
+        case Prompt::RailJump: key = "onboarding_jump_off"; break;
+        case Prompt::PolePiece: key = "onboarding_pole_pieces"; break;
+        case Prompt::None: return "";
+    }
+    return Localization::LocalizationManager::GetOr(key, PromptLine(p));
+}
 
 const char* OnboardingPrompts::PromptLine(Prompt p) {
     switch (p) {
@@ -172,7 +183,7 @@ void OnboardingPrompts::Update() {
 
 void OnboardingPrompts::Show(Prompt p) {
     showing = p;
-    if (engine::Text* text = caption.Get()) text->SetText(PromptText(PromptLine(p)));
+    if (engine::Text* text = caption.Get()) text->SetText(PromptText(p));
     if (engine::RectTransform* h = hand.Get()) handHome = h->anchoredPosition;
     if (engine::GameObject* holder = prompt.Get()) holder->SetActive(true);
     engine::Log::Info("[Onboarding] Prompt: {0}", PromptLine(p));

@@ -35,8 +35,8 @@ public:
     engine::Ref<engine::RectTransform> hand;
     engine::Ref<engine::Text> caption;
 
-    /// The text shown for a prompt's line; the one place prompt texts come from.
-    static std::string PromptText(const std::string& line);
+    /// The prompt's line in the player's language (the English line when the table lacks it).
+    static std::string PromptText(Prompt p);
     /// The line of a prompt ("Tap to vault", ...).
     static const char* PromptLine(Prompt p);
     static bool IsDone(Prompt p);

@@ -19,6 +19,7 @@
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/InfiniScrollRect.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/MenuScreen.h"
 #include "game/ui/SimpleButton.h"
 #include "game/ui/WorldToCanvasRect.h"
@@ -166,13 +167,16 @@ void SkinsScreen::Preview(Kind kind, int index) {
     if (engine::Text* name = nameTagText.Get()) name->SetText(info ? info->displayName : std::string());
     Tab& tab = TabOf(kind);
     if (engine::Text* caption = tab.selectCaption.Get())
-        caption->SetText(!unlocked ? LOCKED_TEXT : (worn ? SELECTED_TEXT : SELECT_TEXT));
+        caption->SetText(!unlocked ? Localization::LocalizationManager::GetOr("skin_locked", LOCKED_TEXT)
+                                   : worn ? Localization::LocalizationManager::GetOr("skin_selected", SELECTED_TEXT)
+                                          : Localization::LocalizationManager::GetOr("skin_select", SELECT_TEXT));
     if (Kelvaro::UI::SimpleButton* button = tab.selectButton.Get()) button->SetToggleGraphics(unlocked && !worn);
     const int remaining = info ? info->unlockLevel - Save::gameData.currentLevel : 0;
     if (engine::Text* status = tab.statusText.Get())
         status->SetText(unlocked ? std::string()
-                                 : fmt::format("Complete {0} more level{1} to unlock", remaining,
-                                               remaining == 1 ? "" : "s"));
+                                 : Localization::LocalizationManager::GetOr(
+                                       "skin_unlock_hint", "Complete {0} more [0;1=level;levels] to unlock",
+                                       {std::to_string(remaining)}));
     if (Kelvaro::UI::FillBar* bar = tab.unlockBar.Get()) {
         bar->GetGameObject().SetActive(!unlocked && info != nullptr);
         if (info != nullptr && info->unlockLevel > 0)

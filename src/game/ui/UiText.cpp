@@ -1,9 +1,8 @@
 #include "game/ui/UiText.h"
 
-#include <fmt/format.h>
-
 #include "engine/ui/Text.h"
 #include "game/flow/Save.h"
+#include "game/ui/LocalizationManager.h"
 
 int UiText::CurrentLevelNumber() { return Save::gameData.currentLevel + 1; }
 
@@ -11,4 +10,6 @@ void UiText::SetLevelLabel(engine::Text* label) {
     if (label != nullptr) label->SetText(LevelLabel(CurrentLevelNumber()));
 }
 
-std::string UiText::LevelLabel(int levelNumber) { return fmt::format("Level {0}", levelNumber); }
+std::string UiText::LevelLabel(int levelNumber) {
+    return Localization::LocalizationManager::GetOr("level_label", "Level {0}", {std::to_string(levelNumber)});
+}

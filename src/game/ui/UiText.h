@@ -12,6 +12,6 @@ public:
     static int CurrentLevelNumber();
     /// "Level N" with the 1-based current level; nothing without a label.
     static void SetLevelLabel(engine::Text* label);
-    /// "Level {0}" filled with `levelNumber`.
+    /// The localized "Level {0}" filled with `levelNumber`.
     static std::string LevelLabel(int levelNumber);
 };

@@ -175,5 +175,43 @@ TEST_F(UiRendererTest, CanvasesDrawBySortingOrderAndTextAndImagesBatchByTexture)
     EXPECT_EQ(Stats().uiDrawCalls, 3);
 }
 
+// Best fit shrinks a text that is too wide (one line) or too tall (wrapped) for its rectangle, never grows one
+// that fits, and stops at the minimum size.
+TEST_F(UiRendererTest, BestFitShrinksTextIntoItsRectangle) {
+    struct Case {
+        const char* text;
+        Text::Overflow overflow;
+        float width, minSize;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"NEU STARTEN UND WEITER", Text::Overflow::Overflow, 200, 10, true},
+        {"Tippen zum Springen, halten zum Gleiten, immer weiter", Text::Overflow::Wrap, 200, 10, true},
+        {"OK", Text::Overflow::Overflow, 200, 10, false},
+        {"NEU STARTEN UND WEITER", Text::Overflow::Overflow, 200, 30, true},
+    };
+    for (const Case& c : cases) {
+        GameObject* go = GameObject::Create("Label", canvasGo);
+        go->AddComponent<RectTransform>()->SetRect({0, 0}, {c.width, 60});
+        auto* text = go->AddComponent<Text>();
+        text->text = c.text;
+        text->fontSize = 40;
+        text->horizontalOverflow = c.overflow;
+        const Vector2 natural = text->GetPreferredSize();
+        text->resizeTextForBestFit = true;
+        text->resizeTextMinSize = c.minSize;
+        const Vector2 fitted = text->GetPreferredSize();
+        if (!c.shrinks) {
+            EXPECT_EQ(fitted.x, natural.x) << c.text;
+        } else if (c.minSize < 30) {
+            EXPECT_LE(fitted.x, c.width + 0.5f) << c.text;
+            EXPECT_LE(fitted.y, 60.5f) << c.text;
+        } else {
+            EXPECT_GT(fitted.x, c.width) << "stops at the minimum size";
+            EXPECT_LT(fitted.x, natural.x);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -30,10 +30,12 @@
 #include "game/haptics/VibrationEffects.h"
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Player.h"
+#include "game/sdk/GdprManager.h"
 #include "game/sdk/Tribbon.h"
 #include "game/ui/DebugPanel.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/LocalizationManager.h"
 #include "game/ui/ScreenFade.h"
 
 #include <filesystem>
@@ -71,6 +73,11 @@ inline void ResetFlowStatics() {
     engine::Screen::fullScreen = false;
     GameEvents::EventManager::refreshGemCountEvent.RemoveAllListeners();
     GameEvents::EventManager::refreshKeyCountEvent.RemoveAllListeners();
+    Localization::LocalizationManager::forcedLanguage.clear();
+    Localization::LocalizationManager::ForgetLoggedMessages();
+    Localization::LocalizationManager::languageChanged.RemoveAllListeners();
+    GdprManager::askedThisRun = false;
+    GdprManager::showConsentPopup = nullptr;
 }
 
 class FlowFixture : public engine::test::EngineFixture {

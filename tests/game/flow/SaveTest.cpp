@@ -31,7 +31,7 @@ constexpr const char* DEFAULT_PROGRESS =
     R"("onboardingDone":[]})";
 constexpr const char* DEFAULT_SETTINGS =
     R"({"soundEnabled":true,"musicEnabled":true,"vibrationsEnabled":false,"nextDisablePremiumTime":0,)"
-    R"("musicVolume":1.0,"soundVolume":1.0})";
+    R"("musicVolume":1.0,"soundVolume":1.0,"language":""})";
 // Files as the game wrote them before skins could be picked and volumes set.
 constexpr const char* PROGRESS_BEFORE_SKINS =
     R"({"saveVersion":"1.0.1","showedRateUs":true,"currentLevel":7,"gemCount":420,"keyCount":2,)"
@@ -441,7 +441,7 @@ TEST_F(SaveFilesTest, SettingsChangesAndResetWriteTheFile) {
     Save::settingsData.Save();
     EXPECT_EQ(ReadFile(Settings()),
               R"({"soundEnabled":true,"musicEnabled":false,"vibrationsEnabled":false,"nextDisablePremiumTime":0,)"
-              R"("musicVolume":1.0,"soundVolume":1.0})");
+              R"("musicVolume":1.0,"soundVolume":1.0,"language":""})");
 
     engine::Preferences::SetInt("GDPRConsent", 1);
     engine::Preferences::Save();
