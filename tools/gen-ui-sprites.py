@@ -157,7 +157,25 @@ def world_icon(size, kind):
     def peak(x, y):
         half_width = (y - 0.14 * s) * 0.62
         return 0.14 * s < y < 0.9 * s and abs(x - 0.5 * s) < half_width
-    return {"hills": hills, "dune": dune, "peak": peak}[kind]
+
+    def wave(x, y):
+        crest = 0.5 * s + 0.1 * s * math.sin((x / s) * math.pi * 3.0)
+        return crest < y < 0.9 * s and not (crest + 0.1 * s < y < crest + 0.16 * s)
+
+    def volcano(x, y):
+        half_width = (y - 0.3 * s) * 0.7 + 0.08 * s
+        cone = 0.3 * s < y < 0.9 * s and abs(x - 0.5 * s) < half_width
+        crater = y < 0.38 * s and abs(x - 0.5 * s) < 0.06 * s
+        smoke = math.hypot(x - 0.56 * s, y - 0.16 * s) < 0.08 * s
+        return (cone and not crater) or smoke
+
+    def blossom(x, y):
+        for i in range(5):
+            a = i * 2.0 * math.pi / 5.0 - math.pi / 2.0
+            if math.hypot(x - (0.5 * s + 0.2 * s * math.cos(a)), y - (0.5 * s + 0.2 * s * math.sin(a))) < 0.15 * s:
+                return True
+        return False
+    return {"hills": hills, "dune": dune, "peak": peak, "wave": wave, "volcano": volcano, "blossom": blossom}[kind]
 
 
 def main():
@@ -174,6 +192,9 @@ def main():
         "WorldMeadow.png": (128, world_icon(128, "hills"), (120, 214, 96)),
         "WorldDesert.png": (128, world_icon(128, "dune"), (255, 176, 72)),
         "WorldGlacier.png": (128, world_icon(128, "peak"), (176, 226, 255)),
+        "WorldCoast.png": (128, world_icon(128, "wave"), (80, 190, 230)),
+        "WorldVolcano.png": (128, world_icon(128, "volcano"), (240, 96, 60)),
+        "WorldBlossom.png": (128, world_icon(128, "blossom"), (255, 160, 200)),
     }
     for name, (size, inside, rgb) in shapes.items():
         write_png(os.path.join(OUT, name), size, size, render(size, inside), rgb)
