@@ -700,7 +700,7 @@ def add_new_elements(screens_node):
     # The title and level move up a little so that the strip and the ad button fit windows up to 3:4.
     for child in menu["children"]:
         if child["name"] == "Title":
-            child["components"][0]["anchoredPosition"] = [0, -330]
+            child["components"][0]["anchoredPosition"] = [0, -320]
         elif child["name"] == "Level":
             child["components"][0]["anchoredPosition"] = [0, -500]
     strip, progression, caption_text = progression_strip((0, -570))
