@@ -108,4 +108,17 @@ TEST_F(AudioDebugPanelTest, ControlsSetVolumesAndMutesSurviveANewPanel) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale, 1.0f);
 }
 
+TEST_F(AudioDebugPanelTest, AGroupNoDeveloperTouchedKeepsWhatTheGameSetOnEveryNewPanel) {
+    mixer->SetFloat("MusicVol", 0.0f);
+    AudioDebugPanel* panel = BuildPanel();
+    EXPECT_EQ(panel->debugSliders[0]->volumeText->GetText(), "0 dB");
+    engine::Destroy(&panel->GetGameObject());
+    RunFrames(1);
+    // The player switches the music off; the next scene's panel must not switch it back on.
+    mixer->SetFloat("MusicVol", -80.0f);
+    AudioDebugPanel* next = BuildPanel();
+    EXPECT_FLOAT_EQ(Parameter("MusicVol"), -80.0f);
+    EXPECT_EQ(next->debugSliders[0]->volumeText->GetText(), "-80 dB");
+}
+
 }  // namespace
