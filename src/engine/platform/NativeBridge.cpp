@@ -216,7 +216,7 @@ std::optional<int> NativeBridge::GetStaticInt(std::string_view className, std::s
 }
 
 std::string NativeBridge::OperatingSystemDescription() {
-    return "Android OS (desktop stand-in) / API-" + std::to_string(Profile().apiLevel);
+    return "Android OS (desktop) / API-" + std::to_string(Profile().apiLevel);
 }
 
 void NativeBridge::Vibrate(std::int64_t milliseconds) {

@@ -227,6 +227,10 @@ TEST(VibrationManagerTest, ApiLevelIsReadAfterTheFirstDashOfTheSystemDescription
         {"API-x29", -1},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(VibrationManager::ParseSdkVersion(text), want) << text;
+    engine::NativeBridge::SetProfile({.apiLevel = 27, .hasVibrator = true});
+    EXPECT_EQ(VibrationManager::ParseSdkVersion(engine::NativeBridge::OperatingSystemDescription()), 27)
+        << "the desktop stand-in describes itself as a device would";
+    engine::NativeBridge::SetProfile({});
 }
 
 }  // namespace
