@@ -3,6 +3,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileIo.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace engine {
 namespace {
@@ -58,24 +58,13 @@ bool AudioClip::Init(std::vector<int16_t> samples, int channelCount, int sampleR
 }
 
 std::unique_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        Log::Error("Sound file {0} could not be read: {1}", path.string(), ec.message());
+    std::string problem;
+    const std::optional<std::string> bytes = FileIo::ReadBytes(path, MAX_FILE_BYTES, problem);
+    if (!bytes) {
+        Log::Error("Sound file {0} could not be read: {1}", path.string(), problem.empty() ? "missing" : problem);
         return nullptr;
     }
-    if (size > MAX_FILE_BYTES) {
-        Log::Error("Sound file {0} is too large ({1} bytes)", path.string(), size);
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-    std::ifstream file(path, std::ios::binary);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        Log::Error("Sound file {0} could not be read", path.string());
-        return nullptr;
-    }
-    return LoadMemory(bytes.data(), bytes.size(), path.stem().string());
+    return LoadMemory(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path.stem().string());
 }
 
 bool AudioClip::IsOgg(const uint8_t* bytes, std::size_t size) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileIo.h"
 #include "engine/render/GpuGarbage.h"
 
 namespace engine {
@@ -74,17 +75,13 @@ std::unique_ptr<Texture2D> Texture2D::Decode(const uint8_t* data, std::size_t si
 }
 
 std::unique_ptr<Texture2D> Texture2D::Load(const std::filesystem::path& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        Log::Error("Texture {0}: cannot open the file", path.string());
+    std::string problem;
+    const std::optional<std::string> bytes = FileIo::ReadBytes(path, FileIo::DEFAULT_MAX_BYTES, problem);
+    if (!bytes) {
+        Log::Error("Texture {0}: {1}", path.string(), problem.empty() ? "cannot open the file" : problem);
         return nullptr;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(f);
-    auto tex = Decode(bytes.data(), bytes.size(), path.string());
+    auto tex = Decode(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), path.string());
     if (tex) tex->SetName(path.stem().string());
     return tex;
 }
