@@ -1,5 +1,13 @@
 // Asset layer: Instantiate of a 200-object template, and loading its document then instantiating.
 // Run with --benchmark_filter=Assets; medians come from the repetitions.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/DocumentWriter.h"
 #include "engine/assets/Instantiate.h"
@@ -8,14 +16,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
 
 namespace {
 

@@ -6,6 +6,12 @@
 // - Animators: 50 runner-like animators (three tracks, a footstep event). Goal: 0.2 ms.
 // Each iteration is one frame; run with --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // and read the median.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/ParticleBatch.h"
 #include "engine/anim/ParticleRenderHook.h"
@@ -20,12 +26,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <memory>
-#include <vector>
 
 namespace {
 

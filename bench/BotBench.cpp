@@ -1,6 +1,14 @@
 // Headless simulation speed as level validation runs it: the bot plays the first levels of the real content
 // with no drawing and one fixed step per frame. Reports simulated seconds per wall-clock second (timesRealTime;
 // the goal for 10 levels is at least 400). scripts/perf-targets.py measures the whole process the same way.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -17,14 +25,6 @@
 #include "game/flow/Save.h"
 #include "game/flow/SceneInitializer.h"
 #include "game/sdk/Tribbon.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Engine core: the frame loop over many components, and the sequence runner.
 // Each benchmark reports the cost per component or per sequence as the counter ns_per_item; run
 // with --benchmark_repetitions=N --benchmark_report_aggregates_only=true for medians.
-#include "engine/core/Component.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/seq/SequenceRunner.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/seq/SequenceRunner.h"
 
 namespace {
 

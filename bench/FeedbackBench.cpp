@@ -6,6 +6,13 @@
 // the figures hold only the pool's own work (no other engine phases).
 // Run with --benchmark_filter=Feedback --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 // and read the median.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
 #include "engine/anim/ParticleSystem.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioModule.h"
@@ -17,13 +24,6 @@
 #include "game/assets/ObjectPooling.h"
 #include "game/audio/Audio.h"
 #include "game/audio/GameSound.h"
-
-#include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <memory>
-#include <new>
 
 namespace {
 

@@ -1,5 +1,12 @@
 // Start-up of the real content, headless: from a fresh engine (and a cold asset store) to the game manager's
 // main menu, and on to the main menu with the cover faded away.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -16,13 +23,6 @@
 #include "game/flow/SceneInitializer.h"
 #include "game/sdk/Tribbon.h"
 #include "game/ui/ScreenFade.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace {
 

@@ -89,8 +89,8 @@ void RunGameFrame(benchmark::State& state, Look look) {
             state.counters["shadow_draw_calls"] = boot->Render()->Stats().shadowDrawCalls;
             boot.reset();
         }
-        state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                            benchmark::Counter::kIsRate);
+        state.counters["frames_per_s"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
     engine::QualitySettings::Reset();
     engine::RenderSettings::Reset();

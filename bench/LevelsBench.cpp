@@ -1,6 +1,12 @@
 // Level spawn: from the assets-ready call to the level set up (level data, patterns, finisher, environment,
 // path), with the content's assets already loaded. Run with --benchmark_filter=Levels; medians come from the
 // repetitions.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
@@ -16,12 +22,6 @@
 #include "game/levels/LevelGenerator.h"
 #include "game/levels/LevelManager.h"
 #include "game/sdk/Tribbon.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 namespace {
 
@@ -74,7 +74,10 @@ void BM_LevelsSpawnLongestPackagedLevel(benchmark::State& state) {
     for (auto _ : state) world.Spawn(state, 7);  // Level_0004, ten patterns
     state.counters["patterns"] = static_cast<double>(LevelManager::instance->currentLevelPatternsCount);
 }
-BENCHMARK(BM_LevelsSpawnLongestPackagedLevel)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelsSpawnLongestPackagedLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 void BM_LevelsSpawnRandomized12Patterns(benchmark::State& state) {
     LevelsWorld world;
@@ -86,6 +89,9 @@ void BM_LevelsSpawnRandomized12Patterns(benchmark::State& state) {
     for (auto _ : state) world.Spawn(state, 30);
     state.counters["patterns"] = static_cast<double>(LevelManager::instance->currentLevelPatternsCount);
 }
-BENCHMARK(BM_LevelsSpawnRandomized12Patterns)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelsSpawnRandomized12Patterns)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -3,6 +3,15 @@
 // device. OpenAL's own mixing is done outside the timed part (a real device mixes on its own thread), so
 // the figure is the main thread's cost: parameters, stream refills and decoding. Goal: at most 0.3 ms.
 // Also the start-up cost of a music clip: probing a streamed track against decoding it whole.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
@@ -13,15 +22,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <vector>
 
 namespace {
 

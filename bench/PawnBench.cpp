@@ -3,6 +3,10 @@
 // ten-piece pole. PawnStep calls the pawn alone; PawnEngineFixedStep runs whole engine fixed steps with the
 // physics world, and PawnEngineFixedStepEmpty the same track without the runner, for the difference.
 // Run with --benchmark_filter=Pawn; medians come from the repetitions.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,10 +28,6 @@
 #include "game/pawn/Rail.h"
 #include "game/pawn/RailGroup.h"
 #include "game/pickups/GarbageBin.h"
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
@@ -187,6 +187,11 @@ void PawnEngineFixedStep(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(PawnEngineFixedStep)->Arg(1)->Arg(0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PawnEngineFixedStep)
+    ->Arg(1)
+    ->Arg(0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

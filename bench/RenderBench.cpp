@@ -137,7 +137,8 @@ void RunScene(benchmark::State& state, Scene scene) {
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["ui_elements"] = s.uiElements;
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_RenderClearOnly(benchmark::State& state) { RunScene(state, Scene::ClearOnly); }

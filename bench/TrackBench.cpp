@@ -1,8 +1,12 @@
 // One whole engine fixed step of the runner in a busy stretch of track: every 40 units a row of ten gems, a spike
 // strip, a swinging obstacle on its waypoints, a wind column, a jump pad's trigger, and two crates with collision
-// feedback, with the magnet pulling gems in and the runner, invincible, running through it all on a ten-piece pole. TrackFixedStep runs whole
-// engine fixed steps (contacts, triggers, pulls and movements included).
-// Run with --benchmark_filter=Track; the target is at most 200 us per step.
+// feedback, with the magnet pulling gems in and the runner, invincible, running through it all on a ten-piece pole.
+// TrackFixedStep runs whole engine fixed steps (contacts, triggers, pulls and movements included). Run with
+// --benchmark_filter=Track; the target is at most 200 us per step.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -31,10 +35,6 @@
 #include "game/pickups/InvincibilityPowerUp.h"
 #include "game/pickups/MagnetPowerUp.h"
 #include "game/sdk/Tribbon.h"
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 

@@ -1,16 +1,16 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <system_error>
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <system_error>
 
 namespace engine::test {
 

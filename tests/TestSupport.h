@@ -2,10 +2,6 @@
 // Shared test harness: EngineFixture gives each test a fresh headless engine, a temporary data
 // folder and a captured log; PhaseRecorder and Probe let a test assert the order of lifecycle
 // calls and engine phases frame by frame.
-#include "engine/core/Component.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +13,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine::test {
 

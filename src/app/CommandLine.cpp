@@ -95,11 +95,16 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     };
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") cl.help = true;
-        else if (a == "--headless") cl.headless = true;
-        else if (a == "--fullscreen") cl.fullscreen = true;
-        else if (a == "--validate-content") cl.validateContent = true;
-        else if (a == "--autoplay") cl.autoplay = true;
+        if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--headless")
+            cl.headless = true;
+        else if (a == "--fullscreen")
+            cl.fullscreen = true;
+        else if (a == "--validate-content")
+            cl.validateContent = true;
+        else if (a == "--autoplay")
+            cl.autoplay = true;
         else if (a == "--data-dir" || a == "--content" || a == "--input" || a == "--record" || a == "--report" ||
                  a == "--config" || a == "--haptics-log" || a == "--language") {
             if (!need(i, 1)) return std::nullopt;
@@ -108,14 +113,22 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 error = a + " needs a non-empty value";
                 return std::nullopt;
             }
-            if (a == "--data-dir") cl.dataDir = v;
-            else if (a == "--content") cl.contentDir = v;
-            else if (a == "--input") cl.inputFile = v;
-            else if (a == "--record") cl.recordFile = v;
-            else if (a == "--report") cl.reportFile = v;
-            else if (a == "--language") cl.language = v;
-            else if (a == "--haptics-log") cl.hapticsLogFile = v;
-            else cl.configFile = v;
+            if (a == "--data-dir")
+                cl.dataDir = v;
+            else if (a == "--content")
+                cl.contentDir = v;
+            else if (a == "--input")
+                cl.inputFile = v;
+            else if (a == "--record")
+                cl.recordFile = v;
+            else if (a == "--report")
+                cl.reportFile = v;
+            else if (a == "--language")
+                cl.language = v;
+            else if (a == "--haptics-log")
+                cl.hapticsLogFile = v;
+            else
+                cl.configFile = v;
         } else if (a == "--levels" || a == "--seed") {
             if (!need(i, 1)) return std::nullopt;
             int v = 0;

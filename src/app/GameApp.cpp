@@ -19,7 +19,6 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/NativeBridge.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/NativeBridge.h"
@@ -67,7 +66,8 @@ bool GameApp::PrepareFolders() {
 
 bool GameApp::PrepareReplay() {
     if (cl.inputFile.empty()) return true;
-    std::optional<std::string> text = engine::FileIo::ReadText(cl.inputFile, engine::ScriptedInputBackend::MAX_FILE_BYTES);
+    std::optional<std::string> text =
+        engine::FileIo::ReadText(cl.inputFile, engine::ScriptedInputBackend::MAX_FILE_BYTES);
     if (!text) {
         engine::Log::Error("Input file {0} could not be read", cl.inputFile);
         return false;
@@ -292,7 +292,8 @@ int GameApp::Run() {
         header["appVersion"] = engine::build::APP_VERSION;
         header["contentVersion"] = engine::build::CONTENT_VERSION;
         engine::Json save = nullptr;
-        if (auto text = engine::FileIo::ReadText(engine::DataFolder::File(SAVE_FILE), engine::FileIo::RECORD_MAX_BYTES)) {
+        if (auto text =
+                engine::FileIo::ReadText(engine::DataFolder::File(SAVE_FILE), engine::FileIo::RECORD_MAX_BYTES)) {
             try {
                 save = engine::Json::parse(*text);
             } catch (const engine::Json::exception&) {
@@ -376,8 +377,10 @@ int GameApp::Run() {
             else
                 screenshotRequested = false;
         }
-        if (cl.screenshotEvery > 0.0 && engine::Time::unscaledTime >= nextSeriesShot) TakeSeriesShot(*boot, ++seriesShots);
-        while (cl.screenshotEvery > 0.0 && nextSeriesShot <= engine::Time::unscaledTime) nextSeriesShot += cl.screenshotEvery;
+        if (cl.screenshotEvery > 0.0 && engine::Time::unscaledTime >= nextSeriesShot)
+            TakeSeriesShot(*boot, ++seriesShots);
+        while (cl.screenshotEvery > 0.0 && nextSeriesShot <= engine::Time::unscaledTime)
+            nextSeriesShot += cl.screenshotEvery;
         if (bot) {
             if (bot->Done()) break;
             bot->Think();
@@ -427,8 +430,10 @@ int GameApp::Run() {
         }
         if (cl.validateLevels) {
             const int expected = cl.validateLevels->second - cl.validateLevels->first + 1;
-            if (cl.difficultyRuns > 0) PrintDifficulty(bot->Results());
-            else if (!PrintValidation() || static_cast<int>(report.levels.size()) < expected) exitCode = 1;
+            if (cl.difficultyRuns > 0)
+                PrintDifficulty(bot->Results());
+            else if (!PrintValidation() || static_cast<int>(report.levels.size()) < expected)
+                exitCode = 1;
         }
     }
     report.stateHashes = hasher.Samples();

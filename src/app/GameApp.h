@@ -2,8 +2,8 @@
 // Sets up the engine and its modules for a windowed or headless run and drives the frame loop.
 #include "app/CommandLine.h"
 #include "app/RunReport.h"
-#include "game/bot/AutoplayBot.h"
 #include "engine/core/Reflect.h"
+#include "game/bot/AutoplayBot.h"
 
 class GameBoot;
 

@@ -42,9 +42,9 @@ engine::Json RunReport::ToJson() const {
     }
     if (!stateHashes.empty()) j["stateHashes"] = stateHashes;
     if (!replayCheck.empty()) j["replayCheck"] = replayCheck;
-    j["log"] = {{"errors", engine::Log::Count(engine::Log::Level::Error) +
-                               engine::Log::Count(engine::Log::Level::Exception)},
-                {"warnings", engine::Log::Count(engine::Log::Level::Warning)}};
+    j["log"] = {
+        {"errors", engine::Log::Count(engine::Log::Level::Error) + engine::Log::Count(engine::Log::Level::Exception)},
+        {"warnings", engine::Log::Count(engine::Log::Level::Warning)}};
     engine::Json timing = engine::Json::object();
     if (startupMs >= 0.0) timing["startupMs"] = startupMs;
     timing["simulatedSeconds"] = simulatedSeconds;

@@ -1,6 +1,6 @@
-#include "app/RunReport.h"
-
 #include <gtest/gtest.h>
+
+#include "app/RunReport.h"
 
 namespace app {
 namespace {

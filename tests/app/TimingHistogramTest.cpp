@@ -1,10 +1,10 @@
-#include "app/TimingHistogram.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include "app/TimingHistogram.h"
 
 namespace app {
 namespace {

@@ -17,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Lowest first: a header may include headers of its own folder and of folders before it.
-const std::vector<std::string> FOLDER_ORDER = {"util", "haptics", "flow",   "sdk",     "assets", "audio", "camera",
-                                               "levels", "pawn",  "pickups", "props", "ui",     "bot"};
+const std::vector<std::string> FOLDER_ORDER = {"util",   "haptics", "flow",    "sdk",   "assets", "audio", "camera",
+                                               "levels", "pawn",    "pickups", "props", "ui",     "bot"};
 
 struct Include {
     fs::path header;

@@ -1,5 +1,13 @@
 // The packaged game's sound, booted as the player starts it: music in the main menu and in a run, pick-up
 // sounds, the saved sound switches and the pause screen's filter, read off the real mixer and sources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/audio/AudioClip.h"
@@ -18,19 +26,10 @@
 #include "game/ui/PauseScreen.h"
 #include "game/ui/SettingsContent.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace {
 
 class AudioPlayTest : public PackagedGameFixture {
 protected:
-
     void BootToMainMenu() {
         boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
         ASSERT_TRUE(boot->Start());
@@ -54,7 +53,6 @@ protected:
     }
     static MusicSystem::MusicSources& Sources() { return MusicSystem::instance->musicSources; }
     void RunSeconds(float seconds) { RunFrames(static_cast<int>(seconds * 60.0f)); }
-
 };
 
 TEST_F(AudioPlayTest, MenuMusicInTheMainMenuThenAGameplayTrackInTheRun) {

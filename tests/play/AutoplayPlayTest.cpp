@@ -66,8 +66,8 @@ TEST(AutoplayPlay, RecordedRunReplaysWithTheSameRunnerStateEverySecond) {
     ASSERT_TRUE(recorded.report.contains("stateHashes")) << recorded.report.dump();
     ASSERT_GE(recorded.report["stateHashes"].size(), 10u);
 
-    RunOutcome replayed = RunGame(replayDir, "--max-seconds 40 --data-dir '" + replayDir.path.string() +
-                                                 "' --input '" + recording.string() + "'");
+    RunOutcome replayed = RunGame(replayDir, "--max-seconds 40 --data-dir '" + replayDir.path.string() + "' --input '" +
+                                                 recording.string() + "'");
     ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
     EXPECT_EQ(replayed.report.value("replayCheck", ""), "match");
     // The recording stops when the bot has finished its level; the replay runs on past it.
@@ -114,7 +114,8 @@ TEST(AutoplayPlay, AnImpossibleGapIsReportedAsAFailureAtItsPattern) {
               "patternType": 4})";
     std::ifstream catalogIn(content / "catalog.json");
     engine::Json catalog = engine::Json::parse(catalogIn);
-    catalog["assets"]["Test_ImpossibleGap_Prefab"] = {{"type", "prefab"}, {"file", "test/Test_ImpossibleGap_Prefab.json"}};
+    catalog["assets"]["Test_ImpossibleGap_Prefab"] = {{"type", "prefab"},
+                                                      {"file", "test/Test_ImpossibleGap_Prefab.json"}};
     catalog["assets"]["Test_ImpossibleGap"] = {{"type", "data"}, {"file", "test/Test_ImpossibleGap.json"}};
     std::ofstream(content / "catalog.json") << catalog.dump(2);
     // The packaged configuration with its first manual level running through the impossible pattern.

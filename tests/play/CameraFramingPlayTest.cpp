@@ -42,9 +42,9 @@ protected:
         EngineFixture::TearDown();
     }
     void Boot(int level, bool withBot) {
-        ASSERT_TRUE(engine::FileIo::WriteAtomic(DataPath() / "SaveData.json",
-                                                R"({"saveVersion": "1.0.1", "currentLevel": )" +
-                                                    std::to_string(level) + "}"));
+        ASSERT_TRUE(
+            engine::FileIo::WriteAtomic(DataPath() / "SaveData.json",
+                                        R"({"saveVersion": "1.0.1", "currentLevel": )" + std::to_string(level) + "}"));
         boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
         ASSERT_TRUE(boot->Start());
         if (withBot) {
@@ -143,7 +143,8 @@ TEST_F(CameraFramingPlayTest, KnockBacksAndAFallStayInThePicture) {
             lastSpeed = speed;
             ++checked;
             const std::string problem = FramingProblem();
-            if (!problem.empty() && first.empty()) first = "at " + std::to_string(engine::Time::time) + " s: " + problem;
+            if (!problem.empty() && first.empty())
+                first = "at " + std::to_string(engine::Time::time) + " s: " + problem;
             unframed += problem.empty() ? 0 : 1;
         }
         EXPECT_GT(checked, 60);
@@ -157,8 +158,8 @@ TEST_F(CameraFramingPlayTest, KnockBacksAndAFallStayInThePicture) {
         for (int i = 0; i < 90; ++i) {
             RunFrames(1);
             const engine::Camera* cam = engine::Camera::Main();
-            const engine::Vector3 v = cam->WorldToViewportPoint(Player::instance->GetTransform().GetPosition() +
-                                                                engine::Vector3(0, 1.0f, 0));
+            const engine::Vector3 v =
+                cam->WorldToViewportPoint(Player::instance->GetTransform().GetPosition() + engine::Vector3(0, 1.0f, 0));
             if (i < 45) continue;
             EXPECT_GT(v.z, 0.0f) << "frame " << i;
             EXPECT_TRUE(v.x > -0.1f && v.x < 1.1f && v.y > -0.1f && v.y < 1.1f)

@@ -1,7 +1,6 @@
 // The real binary given bad input or impossible outputs: each fails at once with a clear line and a non-zero
 // status, or runs on with a fallback, but never reports success for work it did not do and never hangs.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -35,8 +34,8 @@ struct Outcome {
 /// Runs the binary headless with `arguments` (a `timeout` catches a hang).
 Outcome RunGame(const Scratch& scratch, const std::string& arguments) {
     const fs::path out = scratch.path / "out.txt";
-    const std::string cmd = std::string("timeout 120 '") + SKYSTILT_BINARY + "' --headless " + arguments + " > '" +
-                            out.string() + "' 2>&1";
+    const std::string cmd =
+        std::string("timeout 120 '") + SKYSTILT_BINARY + "' --headless " + arguments + " > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     Outcome o;
     o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -100,8 +99,9 @@ TEST(CommandLineFailuresPlay, BadInputFilesAreRefusedWithAReason) {
         EXPECT_EQ(o.output.find("completed"), std::string::npos) << o.output;
     }
     // A script with a few bad events plays the good ones.
-    Write(s.path / "mixed.json",
-          R"({"events": [{"frame": 1, "type": []}, {"frame": 2, "type": "text", "text": {}}, {"frame": 3, "type": "down"}]})");
+    Write(
+        s.path / "mixed.json",
+        R"({"events": [{"frame": 1, "type": []}, {"frame": 2, "type": "text", "text": {}}, {"frame": 3, "type": "down"}]})");
     const Outcome o = RunGame(s, "--input '" + (s.path / "mixed.json").string() + "'" + data + " --max-seconds 2");
     EXPECT_EQ(o.exitCode, 0) << o.output;
     EXPECT_NE(o.output.find("1 events, 2 skipped"), std::string::npos) << o.output;

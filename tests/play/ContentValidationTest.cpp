@@ -14,8 +14,8 @@ TEST(ContentValidation, PackagedContentHasNoProblems) {
     std::string dir = (std::filesystem::temp_directory_path() / "skystilt-validate-XXXXXX").string();
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
     const std::string out = dir + "/out.txt";
-    const std::string cmd = std::string("'") + SKYSTILT_BINARY + "' --validate-content --data-dir '" + dir + "' > '" +
-                            out + "' 2>&1";
+    const std::string cmd =
+        std::string("'") + SKYSTILT_BINARY + "' --validate-content --data-dir '" + dir + "' > '" + out + "' 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(out);
     std::stringstream text;

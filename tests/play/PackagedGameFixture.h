@@ -1,13 +1,13 @@
 #pragma once
 // A fresh engine on the packaged content of the source tree, with the flow's process-wide state reset before
 // and after; `boot` holds the game's boot while a test runs.
+#include <filesystem>
+#include <memory>
+
 #include "TestSupport.h"
 #include "engine/platform/DataFolder.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameBoot.h"
-
-#include <filesystem>
-#include <memory>
 
 class PackagedGameFixture : public engine::test::EngineFixture {
 protected:

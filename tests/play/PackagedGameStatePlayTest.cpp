@@ -1,6 +1,15 @@
 // The packaged game on the real content, for what only the whole game wires together: a run held when the window
 // goes away, finisher sequences that do not repeat from one level to the next, a late environment event, and a
 // saved level outside the game's range.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
@@ -10,21 +19,12 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "PackagedGameFixture.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameEventListener.h"
 #include "game/levels/EnvironmentManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Player.h"
 #include "game/ui/UiText.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
 
 namespace {
 

@@ -1,5 +1,11 @@
 // Headless boots of the real game scene: the menu's environment strip on a fresh and on a later save, the HUD's
 // counters, and the consent popup asked at start only when the configuration enables consent.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
@@ -17,12 +23,6 @@
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/MainMenuScreen.h"
 #include "game/ui/PolePieceCounterController.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
 
 namespace {
 
@@ -48,7 +48,9 @@ protected:
         const std::string name = "GameConfig_" + TribbonConfig::gameId + "_" + engine::DeviceInfo::AppVersion();
         ASSERT_TRUE(engine::FileIo::WriteAtomic(DataPath() / name, doc.dump()));
     }
-    static MainMenuScreen* Menu() { return dynamic_cast<MainMenuScreen*>(GameUI::instance->Screen(GameScreenType::MainMenu)); }
+    static MainMenuScreen* Menu() {
+        return dynamic_cast<MainMenuScreen*>(GameUI::instance->Screen(GameScreenType::MainMenu));
+    }
     static int LitKnobs() {
         int lit = 0;
         for (const auto& knob : Menu()->progression->Knobs()) lit += knob->knobIcon->GetGameObject().ActiveSelf();

@@ -1,5 +1,11 @@
 // Headless play-through of the real content: process start through the loading scene to the main menu, one
 // run that fails, and the restart into a fresh game scene.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Application.h"
@@ -8,17 +14,10 @@
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameBoot.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
 namespace {
 
 class StartupPlayTest : public PackagedGameFixture {
 protected:
-
     static bool InMainMenuWithTheFadeUp(const engine::Ref<GameManager>& notThis = {}) {
         GameManager* gm = GameManager::instance.Get();
         ScreenFade* fade = ScreenFade::instance.Get();
@@ -38,7 +37,6 @@ protected:
         auto text = engine::FileIo::ReadText(DataPath() / "SaveData.json");
         return text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
     }
-
 };
 
 TEST_F(StartupPlayTest, LaunchToMainMenuThenARunAndARestart) {

@@ -1,6 +1,13 @@
 // Headless play-throughs of the finishers and obstacles on the real content: a run ending on a reward block banks
 // the run's gems plus the block's reward, a run lighting the last jackpot part pays the jackpot and resets it,
 // and with deadly obstacles configured the first obstacle ends the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/assets/AssetStore.h"
@@ -20,24 +27,16 @@
 #include "game/pickups/JackpotFinishPart.h"
 #include "game/pickups/RewardFinish.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <memory>
-#include <string>
-
 namespace {
 
 class TrackPlayTest : public PackagedGameFixture {
 protected:
-
     static bool InMainMenu(const engine::Ref<GameManager>& notThis = {}) {
         const GameManager* gm = GameManager::instance.Get();
         const ScreenFade* fade = ScreenFade::instance.Get();
-        return gm != nullptr && gm != notThis.Get() && gm->currentGameState == GameState::MainMenu &&
-               fade != nullptr && !fade->IsFading() && Player::instance && Player::instance->IsPawnAlive() &&
-               LevelManager::instance && !LevelManager::instance->currentLevelFinishBlocks.empty();
+        return gm != nullptr && gm != notThis.Get() && gm->currentGameState == GameState::MainMenu && fade != nullptr &&
+               !fade->IsFading() && Player::instance && Player::instance->IsPawnAlive() && LevelManager::instance &&
+               !LevelManager::instance->currentLevelFinishBlocks.empty();
     }
     bool BootToMainMenu() {
         boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
@@ -73,7 +72,8 @@ protected:
         const engine::Vector3 start = previous->GetTransform().GetPosition();
         const engine::Vector3 finish = end->GetTransform().GetPosition();
         const float length = std::max(1e-3f, end->position - previous->position);
-        const engine::Vector3 above = engine::Vector3::Lerp(start, finish, along / length) + engine::Vector3(0, 1.0f, 0);
+        const engine::Vector3 above =
+            engine::Vector3::Lerp(start, finish, along / length) + engine::Vector3(0, 1.0f, 0);
         PawnPhysics& physics = player->physics;
         physics.previousPathNode = previous;
         physics.SetNextPathNode(end->GetComponent<PathNode>());
@@ -83,7 +83,6 @@ protected:
         player->GetTransform().SetPosition(above);
         return true;
     }
-
 };
 
 TEST_F(TrackPlayTest, ARunEndingOnARewardBlockBanksTheRunsGemsPlusTheReward) {

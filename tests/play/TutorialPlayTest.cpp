@@ -1,6 +1,14 @@
 // Headless play-through of the first tutorial level on the real content, driven by a recorded input script: the
 // runner must reach the level's last pattern, and a replay of the same script must follow the same path
 // distance at every fixed step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
@@ -10,23 +18,16 @@
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/FileIo.h"
+#include "game/bot/RunHasher.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameBoot.h"
-#include "game/bot/RunHasher.h"
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Player.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace {
 
-const std::filesystem::path SCRIPT = std::filesystem::path(SKYSTILT_SOURCE_DIR) / "tests/play/scripts/Tutorial_0000.json";
+const std::filesystem::path SCRIPT =
+    std::filesystem::path(SKYSTILT_SOURCE_DIR) / "tests/play/scripts/Tutorial_0000.json";
 constexpr int MAX_RUN_STEPS = 60 * 50;  // a minute of fixed steps
 const engine::Vector2 FINGER{0.5f, 0.35f};
 
@@ -41,7 +42,6 @@ protected:
         std::vector<engine::Json> events;  // the presses a recording run made
         std::vector<std::string> hashes;   // the runner's fingerprint every simulated second
     };
-
 
     /// Boots the game to the main menu of the first level, as a player who has seen the onboarding prompts
     /// (they slow the run until the first touch, which the recording does not expect).
@@ -77,14 +77,12 @@ protected:
         const engine::Vector3 p = t.GetPosition();
         const engine::Vector3 forward = t.Forward();
         const int ground = 512;
-        const bool wallAhead =
-            engine::Physics::Raycast(p + engine::Vector3(0, 1, 0), forward, 3.0f, 1,
-                                     engine::Physics::QueryTriggerInteraction::Ignore);
+        const bool wallAhead = engine::Physics::Raycast(p + engine::Vector3(0, 1, 0), forward, 3.0f, 1,
+                                                        engine::Physics::QueryTriggerInteraction::Ignore);
         const bool groundAhead = engine::Physics::Raycast(p + forward * 2.5f + engine::Vector3(0, 2, 0),
                                                           engine::Vector3(0, -1, 0), 6.0f, ground);
-        const bool groundBelow =
-            engine::Physics::Raycast(p + forward * 1.0f + engine::Vector3(0, 1, 0), engine::Vector3(0, -1, 0), 40.0f,
-                                     ground);
+        const bool groundBelow = engine::Physics::Raycast(p + forward * 1.0f + engine::Vector3(0, 1, 0),
+                                                          engine::Vector3(0, -1, 0), 40.0f, ground);
         // A runner stopped by a wall needs the finger to run again.
         if (player.physics.grounded) return wallAhead || !groundAhead || !player.physics.running;
         return !groundBelow || player.physics.velocity.y > 0.0f;
@@ -200,7 +198,8 @@ TEST_F(TutorialPlayTest, DISABLED_RecordTheTutorialScript) {
                                         << run.patternCount << (run.died ? ", died" : "") << " after "
                                         << run.distances.size() << " steps at "
                                         << (run.distances.empty() ? 0.0f : run.distances.back()) << " presses "
-                                        << engine::Json(run.events).dump() << "\n" << LogDump();
+                                        << engine::Json(run.events).dump() << "\n"
+                                        << LogDump();
     engine::Json doc = {{"level", "Tutorial_0000"}, {"events", run.events}};
     std::filesystem::create_directories(SCRIPT.parent_path());
     std::ofstream(SCRIPT) << doc.dump(1) << "\n";

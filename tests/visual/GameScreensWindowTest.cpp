@@ -9,6 +9,8 @@
 #include "GameWindowFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/Text.h"
 #include "game/pawn/Player.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/GameUI.h"
@@ -19,8 +21,6 @@
 #include "game/ui/PolePieceCounterController.h"
 #include "game/ui/RewardedAdPanel.h"
 #include "game/ui/ScreenFade.h"
-#include "engine/platform/Preferences.h"
-#include "engine/ui/Text.h"
 
 namespace {
 

@@ -5,10 +5,9 @@
 // does not count): the mean difference and the share of clearly different pixels must stay under their
 // tolerances. Run with SKYSTILT_UPDATE_GOLDEN=1 to write new references on purpose; a missing reference fails
 // and leaves the candidate in the temporary folder. Skips when no window or GL context can be had.
+#include <gtest/gtest.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +79,8 @@ struct Picture {
                     float sum = 0.0f;
                     for (int dy = 0; dy < factor; ++dy)
                         for (int dx = 0; dx < factor; ++dx) sum += At(x * factor + dx, y * factor + dy, c);
-                    s.rgb[(static_cast<std::size_t>(y) * s.width + x) * 3 + c] = sum / static_cast<float>(factor * factor);
+                    s.rgb[(static_cast<std::size_t>(y) * s.width + x) * 3 + c] =
+                        sum / static_cast<float>(factor * factor);
                 }
         return s;
     }
@@ -240,8 +240,8 @@ protected:
                                    << " (SKYSTILT_UPDATE_GOLDEN=1 writes the references)";
         const Difference d = Compare(small, expected);
         EXPECT_LE(d.mean, MAX_MEAN_DIFFERENCE) << name << ": looks different; see " << shot << " and " << candidate;
-        EXPECT_LE(d.differentShare, MAX_DIFFERENT_SHARE) << name << ": " << d.differentShare * 100.0f
-                                                         << "% of the picture changed; see " << shot;
+        EXPECT_LE(d.differentShare, MAX_DIFFERENT_SHARE)
+            << name << ": " << d.differentShare * 100.0f << "% of the picture changed; see " << shot;
     }
 
     static PawnAcrobaticsSystem::ActionBehaviourType Action() {
@@ -256,11 +256,14 @@ protected:
 
 TEST_F(GoldenScreenshotTest, SixMomentsOfAPlayedLevelLookAsTheirReferences) {
     using Type = PawnAcrobaticsSystem::ActionBehaviourType;
-    ASSERT_TRUE(PlayUntil([] {
-        const GameManager* gm = GameManager::instance.Get();
-        const ScreenFade* fade = ScreenFade::instance.Get();
-        return gm && gm->currentGameState == GameState::MainMenu && fade && !fade->IsFading();
-    }, 30.0f)) << LogDump();
+    ASSERT_TRUE(PlayUntil(
+        [] {
+            const GameManager* gm = GameManager::instance.Get();
+            const ScreenFade* fade = ScreenFade::instance.Get();
+            return gm && gm->currentGameState == GameState::MainMenu && fade && !fade->IsFading();
+        },
+        30.0f))
+        << LogDump();
     Play(30);
     Check("menu");
 
@@ -288,19 +291,22 @@ TEST_F(GoldenScreenshotTest, SixMomentsOfAPlayedLevelLookAsTheirReferences) {
             if (!m.done) return false;
         return true;
     };
-    ASSERT_TRUE(PlayUntil([&] {
-        for (Moment& m : moments) {
-            if (m.done) continue;
-            if (m.shotAt < 0 && m.now()) m.shotAt = frame + m.delayFrames;
-            if (m.shotAt >= 0 && frame >= m.shotAt) {
-                Check(m.name);
-                m.done = true;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            for (Moment& m : moments) {
+                if (m.done) continue;
+                if (m.shotAt < 0 && m.now()) m.shotAt = frame + m.delayFrames;
+                if (m.shotAt >= 0 && frame >= m.shotAt) {
+                    Check(m.name);
+                    m.done = true;
+                }
             }
-        }
-        ++frame;
-        return allDone();
-    }, 150.0f)) << "not every moment came: vault " << moments[0].done << ", glide " << moments[1].done << ", rail "
-                << moments[2].done << ", finisher " << moments[3].done;
+            ++frame;
+            return allDone();
+        },
+        150.0f))
+        << "not every moment came: vault " << moments[0].done << ", glide " << moments[1].done << ", rail "
+        << moments[2].done << ", finisher " << moments[3].done;
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ protected:
         const ScreenFade* fade = ScreenFade::instance.Get();
         const GameUI* ui = GameUI::instance.Get();
         const GameScreen* s = ui ? ui->CurrentGameScreen() : nullptr;
-        return fade && !fade->IsFading() && s && s->type == GameScreenType::MainMenu && !s->IsToggling() &&
-               s->IsOpen();
+        return fade && !fade->IsFading() && s && s->type == GameScreenType::MainMenu && !s->IsToggling() && s->IsOpen();
     }
     /// The key of the skin prefab the runner wears now.
     static std::string WornRunnerSkin() {
@@ -67,8 +66,11 @@ TEST_F(SkinsScreenWindowTest, PickedSkinSurvivesARestartAndIsWornInTheRun) {
     ASSERT_TRUE(Until(MainMenuSettled, 20.0f)) << LogDump();
     auto openSkins = [this] {
         Click(540, 1920 - 150);  // SKINS
-        ASSERT_TRUE(Until([] { return SkinsScreen::instance && SkinsScreen::instance->IsOpen() &&
-                                      MenuScreen::IsOpen("RunnerSkins"); }, 2.0f));
+        ASSERT_TRUE(Until(
+            [] {
+                return SkinsScreen::instance && SkinsScreen::instance->IsOpen() && MenuScreen::IsOpen("RunnerSkins");
+            },
+            2.0f));
         Frames(30);
     };
     auto dragTwoCards = [this] {
@@ -94,8 +96,8 @@ TEST_F(SkinsScreenWindowTest, PickedSkinSurvivesARestartAndIsWornInTheRun) {
     dragTwoCards();
     const int picked = SkinsScreen::instance->PreviewedSkin();
     ASSERT_GT(picked, 0) << "the drag moved the carousel";
-    const std::string previewKey = AssetManager::instance->allPlayerSkins[static_cast<std::size_t>(picked)]
-                                       ->skinPrefab->GetGameObject().GetName();
+    const std::string previewKey =
+        AssetManager::instance->allPlayerSkins[static_cast<std::size_t>(picked)]->skinPrefab->GetGameObject().GetName();
     EXPECT_NE(WornRunnerSkin(), before) << "the centred skin is shown on the runner";
     Shot("runner_unlocked");
     Click(540, 1920 - 150);  // SELECT
@@ -116,8 +118,8 @@ TEST_F(SkinsScreenWindowTest, PickedSkinSurvivesARestartAndIsWornInTheRun) {
     ASSERT_TRUE(Until(MainMenuSettled, 20.0f)) << LogDump();
     EXPECT_EQ(Save::gameData.selectedPlayerSkin, picked) << "read back from the save file";
     Click(540, 1920 - 560);  // PLAY
-    ASSERT_TRUE(Until([] { return GameManager::instance && GameManager::instance->currentGameState == GameState::Gameplay; },
-                      3.0f));
+    ASSERT_TRUE(Until(
+        [] { return GameManager::instance && GameManager::instance->currentGameState == GameState::Gameplay; }, 3.0f));
     Frames(60);
     EXPECT_EQ(WornRunnerSkin().rfind(previewKey, 0), 0u) << WornRunnerSkin() << " is worn in the run";
     Shot("run_with_picked_skin");

@@ -1,9 +1,8 @@
 // Under Xvfb: opens the real window, renders a lit, fogged scene with UI text and a filled image, takes a
 // screenshot and checks colours at probe pixels. Skips when no display or GL context can be had.
 #include <SDL.h>
-#include <stb_image.h>
-
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <filesystem>
 #include <memory>
@@ -40,9 +39,7 @@ struct Pixel {
 
 class Png {
 public:
-    explicit Png(const std::filesystem::path& path) {
-        data = stbi_load(path.c_str(), &width, &height, &channels, 3);
-    }
+    explicit Png(const std::filesystem::path& path) { data = stbi_load(path.c_str(), &width, &height, &channels, 3); }
     ~Png() { stbi_image_free(data); }
     bool Ok() const { return data != nullptr; }
     /// x from the left, y from the BOTTOM (screen convention), to match layout coordinates.

@@ -31,16 +31,16 @@ engine::Engine& SharedEngine();
 
 }  // namespace fuzz
 
-#define SKYSTILT_FUZZ_TARGET(Name)                                                                  \
-    static void Name##FuzzOne(std::string_view data);                                               \
+#define SKYSTILT_FUZZ_TARGET(Name)                                                                           \
+    static void Name##FuzzOne(std::string_view data);                                                        \
     [[maybe_unused]] static const bool Name##FuzzRegistered = ::fuzz::RegisterTarget(#Name, &Name##FuzzOne); \
     static void Name##FuzzOne(std::string_view data)
 
 /// Stops the run (a found fault) when an invariant of the reader's result does not hold.
-#define FUZZ_CHECK(condition)                                                          \
-    do {                                                                               \
-        if (!(condition)) {                                                            \
+#define FUZZ_CHECK(condition)                                                                       \
+    do {                                                                                            \
+        if (!(condition)) {                                                                         \
             std::fprintf(stderr, "%s:%d: FUZZ_CHECK failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                              \
-        }                                                                              \
+            std::abort();                                                                           \
+        }                                                                                           \
     } while (false)

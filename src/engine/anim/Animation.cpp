@@ -1,12 +1,12 @@
 #include "engine/anim/Animation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 

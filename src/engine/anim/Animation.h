@@ -3,12 +3,12 @@
 // loops, ping-pongs, clamps or plays once according to the wrap mode (the component's, else the
 // clip's, else `loop`); a clip played once ends on its last frame and stops. Events fire as with
 // Animator. Only the playing clip's properties are written.
+#include <string>
+#include <vector>
+
 #include "engine/anim/AnimationBindings.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
-
-#include <string>
-#include <vector>
 
 namespace engine {
 

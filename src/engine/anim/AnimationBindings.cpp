@@ -1,14 +1,14 @@
 #include "engine/anim/AnimationBindings.h"
 
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
 #include "engine/anim/IAnimatableProperty.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-
-#include <cctype>
-#include <cmath>
-#include <cstring>
 
 namespace engine {
 namespace {

@@ -3,13 +3,13 @@
 // into a flat value array and writes that array to the bound properties. Transform channels of
 // one transform are written together (one SetLocalPosition for x, y and z), and a property is only
 // written when its value changed, so an idle animation leaves the scene untouched.
-#include "engine/anim/AnimationClip.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Vector3.h"
-
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vector3.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #include "engine/anim/AnimationClip.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 

@@ -14,12 +14,12 @@
 // localEulerAnglesRaw.x and m_LocalScale.x spellings too), "active" on type GameObject, or a
 // property of another component (IAnimatableProperty, or a reflected float / colour / vector
 // member such as "color.a"). `length` 0 means the last key's time.
-#include "engine/assets/DataAsset.h"
-#include "engine/core/Curve.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/assets/DataAsset.h"
+#include "engine/core/Curve.h"
 
 namespace engine {
 

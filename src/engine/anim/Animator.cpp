@@ -1,13 +1,13 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace engine {
 namespace {

@@ -10,14 +10,14 @@
 // frame take effect in the animator's next update. Disabling the animator freezes it; enabling
 // it again starts over from the default states and parameter values unless
 // keepAnimatorStateOnDisable is set.
-#include "engine/anim/AnimationBindings.h"
-#include "engine/anim/AnimatorController.h"
-#include "engine/core/Component.h"
-
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "engine/anim/AnimationBindings.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/anim/AnimatorController.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
-
-#include <algorithm>
 
 namespace engine {
 namespace {

@@ -17,14 +17,14 @@
 // Greater = 3, Less = 4, Equals = 6, NotEqual = 7 (numbers or names). A state's `motion` names an
 // inline clip or one of `clipAssets`. The first layer is the base; later layers override the
 // properties their clips animate, by their weight.
-#include "engine/anim/AnimationClip.h"
-#include "engine/assets/DataAsset.h"
-#include "engine/core/Ref.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 // Colour gradient over [0, 1]: colour keys and alpha keys, blended linearly (or held in Fixed
 // mode). Document form: {"colorKeys": [{"color": "#FF8000", "time": 0}, ...],
 // "alphaKeys": [{"alpha": 1, "time": 0}, ...], "mode": 0}.
+#include <vector>
+
 #include "engine/core/Color.h"
 #include "engine/core/Reflect.h"
-
-#include <vector>
 
 namespace engine {
 

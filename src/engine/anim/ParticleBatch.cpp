@@ -1,11 +1,11 @@
 #include "engine/anim/ParticleBatch.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 

@@ -4,15 +4,15 @@
 // Quads wind clockwise seen from the camera; texture coordinates run (0,0) bottom-left to (1,1).
 // A vertex is 24 bytes, ready for a GL buffer: position (3 floats), uv (2 floats), colour as
 // RGBA8 (red in the lowest byte; GL_UNSIGNED_BYTE x4, normalized).
-#include "engine/core/Color.h"
-#include "engine/core/Quaternion.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Vector3.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vector3.h"
 
 namespace engine {
 

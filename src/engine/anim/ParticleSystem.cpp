@@ -1,15 +1,15 @@
 #include "engine/anim/ParticleSystem.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "engine/anim/ParticleBatch.h"
 #include "engine/anim/ParticleRenderHook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace engine {
 namespace {

@@ -10,6 +10,9 @@
 // clears with StopEmittingAndClear); Pause freezes everything; Clear removes live particles. With
 // main.playOnAwake the system restarts from scratch each time it becomes enabled. The
 // withChildren forms act on every particle system in the children too.
+#include <cstdint>
+#include <vector>
+
 #include "engine/anim/Gradient.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -17,9 +20,6 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
 #include "engine/core/Vector3.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 

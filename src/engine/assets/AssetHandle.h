@@ -1,13 +1,13 @@
 #pragma once
 // A typed view of a LoadHandle: Result() is the loaded object as a T, or nullptr when the load is
 // pending, failed, or gave something that is not a T.
-#include "engine/assets/LoadHandle.h"
-#include "engine/core/Log.h"
-#include "engine/core/Reflect.h"
-
 #include <functional>
 #include <memory>
 #include <typeinfo>
+
+#include "engine/assets/LoadHandle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -2,9 +2,9 @@
 // A serialised reference naming one asset by key, loaded only when asked for (the game scene,
 // environments). In documents it is {"asset": "key"} (or the bare key string); reading a document
 // through the asset store reports keys the store does not know.
-#include "engine/core/Reflect.h"
-
 #include <string>
+
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

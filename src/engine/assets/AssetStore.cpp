@@ -1,5 +1,13 @@
 #include "engine/assets/AssetStore.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "engine/assets/CatalogLocator.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/DocumentReader.h"
@@ -14,14 +22,6 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/DataFolder.h"
 
-#include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <unordered_map>
-#include <unordered_set>
-
 // Sections: worker thread | locating | starting loads | completing loads | synchronous loads |
 // release and clear | scenes | facade.
 
@@ -34,7 +34,9 @@ bool IsBuiltIn(const std::string& type) {
     return std::any_of(std::begin(BUILT_IN_TYPES), std::end(BUILT_IN_TYPES), [&](const char* t) { return type == t; });
 }
 
-bool IsJsonType(const std::string& type) { return type == "scene" || type == "prefab" || type == "data" || type == "json"; }
+bool IsJsonType(const std::string& type) {
+    return type == "scene" || type == "prefab" || type == "data" || type == "json";
+}
 
 bool PrepareText(std::string& bytes, std::any& payload, std::string&) {
     payload = std::move(bytes);
@@ -556,7 +558,8 @@ void AssetStore::Impl::Clear() {
 
 class AssetStore::Impl::DocumentSceneSource : public SceneManager::SceneSource {
 public:
-    DocumentSceneSource(std::weak_ptr<Impl> s, std::shared_ptr<LoadHandle> h) : store(std::move(s)), handle(std::move(h)) {}
+    DocumentSceneSource(std::weak_ptr<Impl> s, std::shared_ptr<LoadHandle> h)
+        : store(std::move(s)), handle(std::move(h)) {}
 
     bool IsReady() override { return handle->IsDone() || store.expired(); }
 
@@ -673,7 +676,9 @@ Object* AssetStore::LoadSync(const std::string& key) {
     return impl->LoadSync(key, problem, false);
 }
 
-Object* AssetStore::LoadSync(const std::string& key, std::string& problem) { return impl->LoadSync(key, problem, true); }
+Object* AssetStore::LoadSync(const std::string& key, std::string& problem) {
+    return impl->LoadSync(key, problem, true);
+}
 
 std::shared_ptr<const Json> AssetStore::LoadPrefabDocument(const std::string& key, std::string& problem) {
     auto it = impl->entries.find(key);
@@ -704,10 +709,14 @@ std::shared_ptr<LoadHandle> AssetStore::InstantiateAsync(const std::string& key,
         GameObject* copy = nullptr;
         auto* original = h.ResultAs<GameObject>();
         GameObject* p = parentRef.Get();
-        if (!h.Succeeded()) problem = h.Error().empty() ? std::string("it was released") : h.Error();
-        else if (!original) problem = "it is not a prefab";
-        else if (hadParent && !p) problem = "the parent was destroyed before it loaded";
-        else if (!(copy = Instantiate(original, p, false))) problem = "the copy could not be made";
+        if (!h.Succeeded())
+            problem = h.Error().empty() ? std::string("it was released") : h.Error();
+        else if (!original)
+            problem = "it is not a prefab";
+        else if (hadParent && !p)
+            problem = "the parent was destroyed before it loaded";
+        else if (!(copy = Instantiate(original, p, false)))
+            problem = "the copy could not be made";
         if (!problem.empty() && h.Succeeded())
             Log::Error("Asset '{0}' can't be instantiated: {1}", DisplayKey(h.Key()), problem);
         result->Finish(copy, problem);
@@ -762,8 +771,10 @@ std::string AssetStore::DisplayKey(const std::string& key) {
     std::string out;
     for (std::size_t i = 0; i < key.size() && i < MAX_SHOWN; ++i) {
         auto c = static_cast<unsigned char>(key[i]);
-        if (c < 0x20 || c == 0x7f) out += fmt::format("\\x{:02x}", c);
-        else out += static_cast<char>(c);
+        if (c < 0x20 || c == 0x7f)
+            out += fmt::format("\\x{:02x}", c);
+        else
+            out += static_cast<char>(c);
     }
     if (key.size() > MAX_SHOWN) out += "...";
     return out;

@@ -21,12 +21,6 @@
 // completes in the first async phase after the worker finished.
 //
 // Everything but the loaders' prepare step runs on the main thread.
-#include "engine/assets/AssetHandle.h"
-#include "engine/assets/AssetLocator.h"
-#include "engine/assets/LoadHandle.h"
-#include "engine/core/Reflect.h"
-#include "engine/core/SceneManager.h"
-
 #include <any>
 #include <filesystem>
 #include <functional>
@@ -34,6 +28,12 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/assets/AssetHandle.h"
+#include "engine/assets/AssetLocator.h"
+#include "engine/assets/LoadHandle.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine {
 

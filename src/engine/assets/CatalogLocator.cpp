@@ -78,9 +78,10 @@ bool CatalogLocator::ReadCatalogueFile(const std::string& relative, int depth) {
         }
         std::string f = path->get<std::string>();
         if (!IsSafeRelativePath(f)) {
-            Log::Error("Asset catalogue: entry '{0}' names '{1}', which is not a path inside the content folder; "
-                       "left out",
-                       key, f);
+            Log::Error(
+                "Asset catalogue: entry '{0}' names '{1}', which is not a path inside the content folder; "
+                "left out",
+                key, f);
             ++problems;
             continue;
         }

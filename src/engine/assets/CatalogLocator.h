@@ -8,12 +8,12 @@
 //
 // Files must stay inside the content root: entries naming absolute paths or ".." are dropped when
 // the catalogue is read, and a file whose real path (after symlinks) leaves the root is refused.
-#include "engine/assets/AssetLocator.h"
-
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/assets/AssetLocator.h"
 
 namespace engine {
 

@@ -1,20 +1,19 @@
 #include "engine/assets/ContentValidator.h"
 
-#include "engine/audio/AudioMixer.h"
+#include <thread>
 
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/DataAsset.h"
 #include "engine/assets/DocumentReader.h"
 #include "engine/assets/JsonAsset.h"
 #include "engine/assets/detail/TypeChain.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-
-#include <thread>
 
 namespace engine {
 namespace {
@@ -78,8 +77,7 @@ void CheckReferences(AssetStore& store, const std::string& key, const GameObject
         }
     }
     const Transform& tr = go.GetTransform();
-    for (int i = 0; i < tr.ChildCount(); ++i)
-        CheckReferences(store, key, root, tr.GetChild(i)->GetGameObject(), scene);
+    for (int i = 0; i < tr.ChildCount(); ++i) CheckReferences(store, key, root, tr.GetChild(i)->GetGameObject(), scene);
 }
 
 void CheckScene(AssetStore& store, const std::string& key, const JsonAsset& doc) {

@@ -6,10 +6,10 @@
 //
 // Subclasses declare SKYSTILT_OBJECT, a Reflect with r.Base<engine::DataAsset>(), and
 // SKYSTILT_REGISTER_TYPE. Don't name a field "type": that member names the class.
+#include <string>
+
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
-
-#include <string>
 
 namespace engine {
 

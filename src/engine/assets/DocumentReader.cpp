@@ -1,5 +1,7 @@
 #include "engine/assets/DocumentReader.h"
 
+#include <algorithm>
+
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/detail/TypeChain.h"
 #include "engine/audio/AudioMixer.h"
@@ -9,8 +11,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-
-#include <algorithm>
 
 namespace engine {
 namespace {
@@ -167,18 +167,30 @@ DocumentReader::NodeMembers DocumentReader::Scan(const Json& node) {
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string& k = it.key();
         const Json* v = &it.value();
-        if (k == "name") m.name = v;
-        else if (k == "active") m.active = v;
-        else if (k == "transform") m.transform = v;
-        else if (k == "components") m.components = v;
-        else if (k == "children") m.children = v;
-        else if (k == "id") m.id = v;
-        else if (k == "layer") m.layer = v;
-        else if (k == "tag") m.tag = v;
-        else if (k == "static") m.isStatic = v;
-        else if (k == "prefab") m.prefab = v;
-        else if (k == "overrides") m.overrides = v;
-        else if (options.reportUnknownMembers) m.unknown.push_back(&k);
+        if (k == "name")
+            m.name = v;
+        else if (k == "active")
+            m.active = v;
+        else if (k == "transform")
+            m.transform = v;
+        else if (k == "components")
+            m.components = v;
+        else if (k == "children")
+            m.children = v;
+        else if (k == "id")
+            m.id = v;
+        else if (k == "layer")
+            m.layer = v;
+        else if (k == "tag")
+            m.tag = v;
+        else if (k == "static")
+            m.isStatic = v;
+        else if (k == "prefab")
+            m.prefab = v;
+        else if (k == "overrides")
+            m.overrides = v;
+        else if (options.reportUnknownMembers)
+            m.unknown.push_back(&k);
     }
     return m;
 }
@@ -229,27 +241,36 @@ void DocumentReader::ApplyObjectMembers(GameObject& go, const NodeMembers& m, in
     SetContext(&go, "");
     if (m.name) {
         fieldPath = "name";
-        if (!m.name->is_string()) Problem("expected a string");
-        else if (m.name->get_ref<const std::string&>() != go.GetName()) go.SetName(m.name->get<std::string>());
+        if (!m.name->is_string())
+            Problem("expected a string");
+        else if (m.name->get_ref<const std::string&>() != go.GetName())
+            go.SetName(m.name->get<std::string>());
         fieldPath.clear();
     }
     if (m.layer) {
         fieldPath = "layer";
-        if (!m.layer->is_number_integer()) Problem("expected an integer layer");
-        else if (int64_t layer = m.layer->get<int64_t>(); layer < 0 || layer > 31) Problem("layer must be 0..31");
-        else go.SetLayer(static_cast<int>(layer));
+        if (!m.layer->is_number_integer())
+            Problem("expected an integer layer");
+        else if (int64_t layer = m.layer->get<int64_t>(); layer < 0 || layer > 31)
+            Problem("layer must be 0..31");
+        else
+            go.SetLayer(static_cast<int>(layer));
         fieldPath.clear();
     }
     if (m.isStatic) {
         fieldPath = "static";
-        if (m.isStatic->is_boolean()) go.SetStatic(m.isStatic->get<bool>());
-        else Problem("expected a boolean");
+        if (m.isStatic->is_boolean())
+            go.SetStatic(m.isStatic->get<bool>());
+        else
+            Problem("expected a boolean");
         fieldPath.clear();
     }
     if (m.tag) {
         fieldPath = "tag";
-        if (m.tag->is_string()) go.SetTag(m.tag->get<std::string>());
-        else Problem("expected a string");
+        if (m.tag->is_string())
+            go.SetTag(m.tag->get<std::string>());
+        else
+            Problem("expected a string");
         fieldPath.clear();
     }
     if (m.id) RegisterId(scope, *m.id, &go);
@@ -259,8 +280,10 @@ void DocumentReader::ApplyObjectMembers(GameObject& go, const NodeMembers& m, in
     bool given = missingMeansActive;
     if (m.active) {
         fieldPath = "active";
-        if (m.active->is_boolean()) active = m.active->get<bool>(), given = true;
-        else Problem("expected a boolean");
+        if (m.active->is_boolean())
+            active = m.active->get<bool>(), given = true;
+        else
+            Problem("expected a boolean");
         fieldPath.clear();
     }
     if (!given) return;
@@ -373,8 +396,8 @@ void DocumentReader::CreateChildren(GameObject& go, const Json& list, int scope,
     SetContext(&go, "");
 }
 
-GameObject* DocumentReader::CreatePrefabInstance(const NodeMembers& m, GameObject* parent, int scope,
-                                                 bool documentRoot, int depth) {
+GameObject* DocumentReader::CreatePrefabInstance(const NodeMembers& m, GameObject* parent, int scope, bool documentRoot,
+                                                 int depth) {
     const Json& keyValue = *m.prefab;
     if (!keyValue.is_string()) {
         Problem("\"prefab\" must be an asset key string; skipped");
@@ -527,8 +550,10 @@ void DocumentReader::ReadComponentFields(const PendingFields& p, void* self) {
             }
         }
         fieldPath = k;
-        if (f) f->read(self, it.value(), *this);
-        else if (options.reportUnknownMembers && k != "type" && k != "id") Problem("unknown member " + Quoted(k) + " (ignored)");
+        if (f)
+            f->read(self, it.value(), *this);
+        else if (options.reportUnknownMembers && k != "type" && k != "id")
+            Problem("unknown member " + Quoted(k) + " (ignored)");
     }
     fieldPath.clear();
 }

@@ -26,10 +26,6 @@
 // fields are read, so references resolve in any order; the tree is activated at the end, so Awake
 // and OnEnable see it complete. Bad input never stops a read: each problem is one log line naming
 // the document, the object path, the component and the field, and the value keeps its default.
-#include "engine/core/Quaternion.h"
-#include "engine/core/Reflect.h"
-#include "engine/core/Vector3.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +33,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Reflect.h"
+#include "engine/core/Vector3.h"
 
 namespace engine {
 
@@ -138,8 +138,7 @@ private:
     NodeMembers Scan(const Json& node);
     void ReportUnknown(const NodeMembers& m, bool prefabInstance, bool overrideEntry);
     GameObject* CreateObject(const Json& node, GameObject* parent, int scope, bool documentRoot, int depth);
-    GameObject* CreatePrefabInstance(const NodeMembers& m, GameObject* parent, int scope, bool documentRoot,
-                                     int depth);
+    GameObject* CreatePrefabInstance(const NodeMembers& m, GameObject* parent, int scope, bool documentRoot, int depth);
     GameObject* NewObject(const std::string& name, GameObject* parent);
     void ApplyObjectMembers(GameObject& go, const NodeMembers& m, int scope, bool documentRoot,
                             bool missingMeansActive);

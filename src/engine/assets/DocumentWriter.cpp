@@ -1,5 +1,7 @@
 #include "engine/assets/DocumentWriter.h"
 
+#include <algorithm>
+
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/detail/TypeChain.h"
 #include "engine/core/Component.h"
@@ -7,8 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-
-#include <algorithm>
 
 namespace engine {
 namespace {
@@ -133,8 +133,7 @@ Json DocumentWriter::WriteNode(const GameObject& go) {
     if (t.GetLocalPosition() != Vector3::Zero()) Put(transform, "position", Vec3(t.GetLocalPosition()));
     const Quaternion& q = t.GetLocalRotation();
     if (!(q == Quaternion::Identity())) {
-        Put(transform, "rotation",
-            options.forInstantiate ? Json::array({q.x, q.y, q.z, q.w}) : Vec3(q.EulerAngles()));
+        Put(transform, "rotation", options.forInstantiate ? Json::array({q.x, q.y, q.z, q.w}) : Vec3(q.EulerAngles()));
     }
     if (t.GetLocalScale() != Vector3::One()) Put(transform, "scale", Vec3(t.GetLocalScale()));
     if (!transform.empty()) Put(node, "transform", std::move(transform));
@@ -144,8 +143,8 @@ Json DocumentWriter::WriteNode(const GameObject& go) {
         if (!c->IsAlive() || c.get() == &t) continue;
         const TypeInfo* type = c->GetTypeInfo();
         if (!type || !type->create) {
-            Log::Warning("{0}: {1}: component {2} has no registered type; left out", options.documentKey,
-                         go.GetName(), type ? type->Name() : std::string("(unreflected)"));
+            Log::Warning("{0}: {1}: component {2} has no registered type; left out", options.documentKey, go.GetName(),
+                         type ? type->Name() : std::string("(unreflected)"));
             continue;
         }
         Json entry = NewObject(type->Fields().size() + 4);
@@ -188,14 +187,14 @@ Json DocumentWriter::ReferenceTo(const Object* object) {
         if (auto key = options.store->KeyOf(object)) return Json{{"asset", *key}};
         if (const auto* c = dynamic_cast<const Component*>(object)) {
             if (auto key = options.store->KeyOf(&c->GetGameObject())) {
-                if (const TypeInfo* type = c->GetTypeInfo())
-                    return Json{{"asset", *key}, {"component", type->Name()}};
+                if (const TypeInfo* type = c->GetTypeInfo()) return Json{{"asset", *key}, {"component", type->Name()}};
             }
         }
     }
-    Log::Warning("{0}: a reference to '{1}' ({2}) points outside the written objects and is not an asset; "
-                 "written as null",
-                 options.documentKey, object->GetName(), object->TypeName());
+    Log::Warning(
+        "{0}: a reference to '{1}' ({2}) points outside the written objects and is not an asset; "
+        "written as null",
+        options.documentKey, object->GetName(), object->TypeName());
     return nullptr;
 }
 

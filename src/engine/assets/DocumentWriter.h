@@ -5,12 +5,12 @@
 // as an asset, live handles when writing for Instantiate, and null otherwise (with a warning).
 // Members equal to their defaults (layer 0, tag "Untagged", no children, ...) are left out.
 // A prefab instance is written out in full; the link to its prefab is not kept.
-#include "engine/core/Reflect.h"
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -10,8 +10,7 @@
 namespace engine {
 namespace {
 
-GameObject* Copy(const GameObject* original, DocumentReader::Target target, const Object* wanted,
-                 Object** wantedCopy) {
+GameObject* Copy(const GameObject* original, DocumentReader::Target target, const Object* wanted, Object** wantedCopy) {
     if (!original || !original->IsAlive()) {
         Log::Error("Instantiate: the original is missing or destroyed");
         return nullptr;

@@ -4,11 +4,11 @@
 // scene objects, assets) stay as they are. The copy is built inactive and switched to the
 // original's active flag at the end, so its Awake and OnEnable run once it is complete (and not at
 // all when the original is inactive). The root of the copy is named "<name>(Clone)".
-#include "engine/core/Quaternion.h"
-#include "engine/core/Vector3.h"
-
 #include <functional>
 #include <type_traits>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
 
 namespace engine {
 
@@ -29,8 +29,9 @@ GameObject* Instantiate(const GameObject* original, const std::function<void(Gam
 Component* Instantiate(const Component* original, GameObject* parent = nullptr, bool instantiateInWorldSpace = false);
 
 template <class T>
-    requires(std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>)
-T* Instantiate(const T* original, GameObject* parent = nullptr, bool instantiateInWorldSpace = false) {
+requires(std::is_base_of_v<Component, T> &&
+         !std::is_same_v<T, Component>) T* Instantiate(const T* original, GameObject* parent = nullptr,
+                                                       bool instantiateInWorldSpace = false) {
     return static_cast<T*>(Instantiate(static_cast<const Component*>(original), parent, instantiateInWorldSpace));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A parsed JSON document from the content folder (catalogue types "json" and "scene").
+#include <memory>
+
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
-
-#include <memory>
 
 namespace engine {
 

@@ -2,14 +2,14 @@
 // The handle of one load in the asset store. Every request for the same key gets the same handle,
 // so they share one operation. Handles are used on the main thread only. A sequence waits on one
 // with `co_await engine::WaitFor{handle}`.
-#include "engine/core/Object.h"
-#include "engine/core/Ref.h"
-#include "engine/core/YieldInstruction.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/YieldInstruction.h"
 
 namespace engine {
 

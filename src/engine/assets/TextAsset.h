@@ -1,9 +1,9 @@
 #pragma once
 // A text file from the content folder (catalogue type "text").
+#include <string>
+
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
-
-#include <string>
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 // listener-relative position and a low-pass amount, and reports where each voice is. Distance
 // attenuation, spatial blend and mixer gains are worked out by the module, so every backend
 // sounds and times alike. Main thread only.
-#include "engine/core/Vector3.h"
-
 #include <cstdint>
+
+#include "engine/core/Vector3.h"
 
 namespace engine {
 

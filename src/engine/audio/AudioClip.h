@@ -3,16 +3,16 @@
 // or made in code (Create + SetData). Sources that play in 3D use the mono downmix, because OpenAL
 // pans and attenuates mono buffers only. A streamed clip (long Ogg Vorbis files, such as music)
 // keeps only its encoded data; each voice decodes it as it plays, and Pcm() is empty.
-#include "engine/audio/WavFile.h"
-#include "engine/core/Object.h"
-#include "engine/core/Reflect.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/audio/WavFile.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

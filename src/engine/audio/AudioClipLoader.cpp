@@ -1,13 +1,13 @@
 #include "engine/audio/AudioClipLoader.h"
 
-#include "engine/assets/AssetStore.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/WavFile.h"
-
 #include <any>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/WavFile.h"
 
 namespace engine {
 namespace {
@@ -41,8 +41,7 @@ bool PrepareClip(std::string& bytes, std::any& payload, std::string& problem) {
     return true;
 }
 
-std::unique_ptr<Object> CompleteClip(std::any& payload, const AssetLocator::Location& location,
-                                     std::string& problem) {
+std::unique_ptr<Object> CompleteClip(std::any& payload, const AssetLocator::Location& location, std::string& problem) {
     if (auto* streamed = std::any_cast<StreamedPayload>(&payload)) {
         std::unique_ptr<AudioClip> clip = AudioClip::Streamed(streamed->encoded, location.primaryKey);
         if (!clip) problem = "the sound could not be streamed";

@@ -1,10 +1,10 @@
 #include "engine/audio/AudioMixer.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Mathf.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 
 namespace engine {
 namespace {

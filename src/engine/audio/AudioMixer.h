@@ -15,13 +15,13 @@
 // group's authored value for everything it does not list. The mixer starts in `startSnapshot`
 // (the first snapshot when empty). A parameter written with SetFloat stays under script control
 // (snapshots leave it alone) until ClearFloat.
-#include "engine/assets/DataAsset.h"
-#include "engine/audio/AudioMixerGroup.h"
-#include "engine/audio/AudioMixerSnapshot.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/assets/DataAsset.h"
+#include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioMixerSnapshot.h"
 
 namespace engine {
 

@@ -1,5 +1,8 @@
 #include "engine/audio/AudioModule.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
@@ -11,9 +14,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace engine {
 namespace {

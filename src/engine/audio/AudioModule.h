@@ -11,14 +11,14 @@
 //
 // Add it to the engine with AddModule. Sources played with no module get a null one made on demand
 // (Ensure), so headless code needs no set-up.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioRecording.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/Quaternion.h"
-
-#include <filesystem>
-#include <memory>
-#include <vector>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/audio/AudioRecording.h"
 
-#include "engine/audio/WavFile.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/audio/WavFile.h"
 
 namespace engine {
 

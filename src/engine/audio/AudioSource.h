@@ -4,14 +4,14 @@
 // maxDistance), blended in between. Routed through an output mixer group. Playing needs the
 // source enabled and its object active; disabling it stops it, enabling it plays it again when
 // playOnAwake is set. Playback runs in real time, independent of Time::timeScale.
+#include <functional>
+#include <vector>
+
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
-
-#include <functional>
-#include <vector>
 
 namespace engine {
 

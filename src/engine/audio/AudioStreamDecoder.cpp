@@ -64,7 +64,8 @@ int AudioStreamDecoder::Read(int16_t* out, int wanted, bool mono, bool loop) {
     }
     if (downmix)
         for (int i = 0; i < written; ++i)
-            out[i] = static_cast<int16_t>((static_cast<int>(scratch[2 * i]) + static_cast<int>(scratch[2 * i + 1])) / 2);
+            out[i] =
+                static_cast<int16_t>((static_cast<int>(scratch[2 * i]) + static_cast<int>(scratch[2 * i + 1])) / 2);
     return written;
 }
 

@@ -1,9 +1,9 @@
 #include "engine/audio/NullAudioBackend.h"
 
-#include "engine/audio/AudioClip.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/audio/AudioClip.h"
 
 namespace engine {
 namespace {

@@ -2,9 +2,9 @@
 // Silent backend for headless runs and machines without a sound device. It keeps each voice's
 // playback clock (advanced by real time times pitch), so playing state, time and end-of-clip
 // callbacks behave as with a device.
-#include "engine/audio/AudioBackend.h"
-
 #include <vector>
+
+#include "engine/audio/AudioBackend.h"
 
 namespace engine {
 

@@ -1,8 +1,5 @@
 #include "engine/audio/OpenAlBackend.h"
 
-#include "engine/audio/AudioClip.h"
-#include "engine/core/Log.h"
-
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -12,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -45,8 +45,10 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const Options& options, std::
     std::unique_ptr<OpenAlBackend> backend(new OpenAlBackend(options));
     std::string reason;
     if (backend->Init(reason)) return backend;
-    if (whyNot) *whyNot = reason;
-    else Log::Warning("OpenAL output unavailable: {0}", reason);
+    if (whyNot)
+        *whyNot = reason;
+    else
+        Log::Warning("OpenAL output unavailable: {0}", reason);
     return nullptr;
 }
 
@@ -379,8 +381,8 @@ void OpenAlBackend::ServiceStreams() {
         for (ALint i = 0; i < processed; ++i) {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(v.source, 1, &buffer);
-            const auto slot = static_cast<std::size_t>(
-                std::find(st.buffers.begin(), st.buffers.end(), buffer) - st.buffers.begin());
+            const auto slot =
+                static_cast<std::size_t>(std::find(st.buffers.begin(), st.buffers.end(), buffer) - st.buffers.begin());
             if (slot >= st.buffers.size()) continue;
             --st.queued;
             st.headFrame += st.frames[slot];
@@ -466,8 +468,7 @@ void OpenAlBackend::Seek(VoiceId id, double seconds) {
         if (!v->userPaused && !v->heldByPitch) alSourcePlay(v->source);
         return;
     }
-    if (v)
-        alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(seconds, 0.0, v->length)));
+    if (v) alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(std::clamp(seconds, 0.0, v->length)));
 }
 
 void OpenAlBackend::BeginUpdates() {

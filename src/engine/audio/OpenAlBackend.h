@@ -4,10 +4,6 @@
 // loopback mode renders on the main thread when Advance is called, optionally into a recording,
 // so tests hear exactly what a device would have played. Every source is listener-relative with
 // OpenAL's own distance model off: the module computes attenuation and panning direction.
-#include "engine/audio/AudioBackend.h"
-#include "engine/audio/AudioRecording.h"
-#include "engine/audio/AudioStreamDecoder.h"
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +11,10 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioRecording.h"
+#include "engine/audio/AudioStreamDecoder.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "engine/audio/WavFile.h"
 
-#include "engine/core/Log.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,9 @@
 #include "engine/core/Assert.h"
 
-#include "engine/core/Log.h"
-
 #include <cstdlib>
 #include <utility>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

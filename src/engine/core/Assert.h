@@ -46,7 +46,7 @@ private:
 
 }  // namespace engine
 
-#define SKYSTILT_ASSERT(condition, ...)                                                                  \
-    (static_cast<bool>(condition)                                                                        \
-         ? true                                                                                          \
+#define SKYSTILT_ASSERT(condition, ...) \
+    (static_cast<bool>(condition)       \
+         ? true                         \
          : ::engine::Assert::Fail(#condition, __FILE__, __LINE__, ::fmt::format(__VA_ARGS__)))

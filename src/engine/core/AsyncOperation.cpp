@@ -4,8 +4,10 @@ namespace engine {
 
 void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> fn) {
     if (!fn) return;
-    if (done) fn(*this);
-    else completed.push_back(std::move(fn));
+    if (done)
+        fn(*this);
+    else
+        completed.push_back(std::move(fn));
 }
 
 void AsyncOperation::Complete() {

@@ -24,12 +24,18 @@ bool TryInvoke(Object* object, const std::string& method, const CallArg& arg) {
 
 CallArg CallbackList::Entry::Argument() const {
     switch (argument) {
-        case MethodInfo::ArgType::Int: return intArgument;
-        case MethodInfo::ArgType::Float: return floatArgument;
-        case MethodInfo::ArgType::Bool: return boolArgument;
-        case MethodInfo::ArgType::String: return stringArgument;
-        case MethodInfo::ArgType::Object: return objectArgument.Get();
-        case MethodInfo::ArgType::None: break;
+        case MethodInfo::ArgType::Int:
+            return intArgument;
+        case MethodInfo::ArgType::Float:
+            return floatArgument;
+        case MethodInfo::ArgType::Bool:
+            return boolArgument;
+        case MethodInfo::ArgType::String:
+            return stringArgument;
+        case MethodInfo::ArgType::Object:
+            return objectArgument.Get();
+        case MethodInfo::ArgType::None:
+            break;
     }
     return {};
 }

@@ -27,8 +27,7 @@ float Curve::Evaluate(float t) const {
 int Curve::AddKey(float time, float value) { return AddKey(Key{time, value, 0.0f, 0.0f}); }
 
 int Curve::AddKey(const Key& key) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), key.time,
-                               [](float v, const Key& k) { return v < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), key.time, [](float v, const Key& k) { return v < k.time; });
     // Inserting may reallocate: take begin() only after it.
     auto inserted = keys.insert(it, key);
     return static_cast<int>(inserted - keys.begin());

@@ -1,20 +1,19 @@
 #include "engine/core/Engine.h"
 
-#include "engine/core/Assert.h"
-#include "engine/core/ScratchList.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The engine: owns the scenes, the sequence runner and the plugged-in modules, and runs the frame.
 // One engine exists at a time (Engine::Current()).
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 

@@ -1,11 +1,10 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Assert.h"
-#include "engine/core/ScratchList.h"
-
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -102,8 +101,10 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf && IsAlive() && !destroying;
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
-    if (now) ActivateComponents();
-    else DeactivateComponents();
+    if (now)
+        ActivateComponents();
+    else
+        DeactivateComponents();
     // A callback above may have changed this object again; children follow its current state.
     ScratchList<Transform*> kids;
     kids.list.assign(transform->children.begin(), transform->children.end());

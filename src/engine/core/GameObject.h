@@ -20,8 +20,7 @@ class GameObject final : public Object {
     SKYSTILT_OBJECT(GameObject)
 public:
     /// Creates an object in the active scene (or `scene`), under `parent` when given.
-    static GameObject* Create(const std::string& name = "GameObject", GameObject* parent = nullptr,
-                              bool active = true);
+    static GameObject* Create(const std::string& name = "GameObject", GameObject* parent = nullptr, bool active = true);
     static GameObject* CreateIn(Scene& scene, const std::string& name = "GameObject", bool active = true);
     ~GameObject() override;
 
@@ -103,7 +102,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = false;
     bool destroyQueued = false;
-    bool destroying = false;  // inside its destruction: callbacks run, children and components go
+    bool destroying = false;     // inside its destruction: callbacks run, children and components go
     std::size_t sceneIndex = 0;  // place in the owning scene's object list
 };
 

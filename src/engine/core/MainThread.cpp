@@ -1,11 +1,11 @@
 #include "engine/core/MainThread.h"
 
-#include "engine/core/Log.h"
-
 #include <exception>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -137,9 +137,7 @@ void FieldCodec<Quaternion>::Read(const Json& v, Quaternion& out, ReadContext& c
     if (detail::ReadFloats(v, f, 3, N, ctx)) out = Quaternion::Euler(f[0], f[1], f[2]);
 }
 
-Json FieldCodec<Quaternion>::Write(const Quaternion& v, WriteContext&) {
-    return Json::array({v.x, v.y, v.z, v.w});
-}
+Json FieldCodec<Quaternion>::Write(const Quaternion& v, WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
 
 void FieldCodec<Color>::Read(const Json& v, Color& out, ReadContext& ctx) {
     if (v.is_string()) {

@@ -15,12 +15,11 @@
 // declaration reads documents, writes them (Instantiate is a write followed by a read) and lets
 // the content validator check references. Plain records (save data, nested authored structs)
 // declare Reflect too but need no registration; they are read and written by value.
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -159,24 +158,20 @@ public:
                          [fn](void* self, const CallArg&) { (static_cast<T*>(self)->*fn)(); });
     }
     Reflector& Method(const char* name, void (T::*fn)(int)) {
-        return AddMethod(name, MethodInfo::ArgType::Int, [fn](void* self, const CallArg& a) {
-            (static_cast<T*>(self)->*fn)(ArgAs<int>(a));
-        });
+        return AddMethod(name, MethodInfo::ArgType::Int,
+                         [fn](void* self, const CallArg& a) { (static_cast<T*>(self)->*fn)(ArgAs<int>(a)); });
     }
     Reflector& Method(const char* name, void (T::*fn)(float)) {
-        return AddMethod(name, MethodInfo::ArgType::Float, [fn](void* self, const CallArg& a) {
-            (static_cast<T*>(self)->*fn)(ArgAs<float>(a));
-        });
+        return AddMethod(name, MethodInfo::ArgType::Float,
+                         [fn](void* self, const CallArg& a) { (static_cast<T*>(self)->*fn)(ArgAs<float>(a)); });
     }
     Reflector& Method(const char* name, void (T::*fn)(bool)) {
-        return AddMethod(name, MethodInfo::ArgType::Bool, [fn](void* self, const CallArg& a) {
-            (static_cast<T*>(self)->*fn)(ArgAs<bool>(a));
-        });
+        return AddMethod(name, MethodInfo::ArgType::Bool,
+                         [fn](void* self, const CallArg& a) { (static_cast<T*>(self)->*fn)(ArgAs<bool>(a)); });
     }
     Reflector& Method(const char* name, void (T::*fn)(const std::string&)) {
-        return AddMethod(name, MethodInfo::ArgType::String, [fn](void* self, const CallArg& a) {
-            (static_cast<T*>(self)->*fn)(ArgAs<std::string>(a));
-        });
+        return AddMethod(name, MethodInfo::ArgType::String,
+                         [fn](void* self, const CallArg& a) { (static_cast<T*>(self)->*fn)(ArgAs<std::string>(a)); });
     }
     template <class U>
     Reflector& Method(const char* name, void (T::*fn)(U*)) requires std::is_base_of_v<Object, U> {
@@ -202,8 +197,7 @@ public:
     static const TypeInfo* TypeOf();
 
 private:
-    Reflector& AddMethod(const char* name, MethodInfo::ArgType type,
-                         std::function<void(void*, const CallArg&)> fn) {
+    Reflector& AddMethod(const char* name, MethodInfo::ArgType type, std::function<void(void*, const CallArg&)> fn) {
         info.methods.push_back(MethodInfo{name, type, std::move(fn)});
         return *this;
     }
@@ -258,30 +252,31 @@ struct TypeRegistration {
 };
 
 /// Declares the reflected type of a class inside its body.
-#define SKYSTILT_OBJECT(Type)                                                    \
-public:                                                                          \
+#define SKYSTILT_OBJECT(Type)                                                           \
+public:                                                                                 \
     const ::engine::TypeInfo* GetTypeInfo() const override { return StaticTypeInfo(); } \
-    static const ::engine::TypeInfo* StaticTypeInfo();                           \
-                                                                                 \
+    static const ::engine::TypeInfo* StaticTypeInfo();                                  \
+                                                                                        \
 private:
 
 /// Registers a reflected object type; put it in the class's source file.
-#define SKYSTILT_REGISTER_TYPE(Type)                                                         \
-    static ::engine::TypeRegistration<Type> skystiltTypeRegistration_##Type(#Type);          \
-    const ::engine::TypeInfo* Type::StaticTypeInfo() {                                       \
-        return ::engine::TypeRegistration<Type>::RegisteredInfo();                           \
-    }
+#define SKYSTILT_REGISTER_TYPE(Type)                                                \
+    static ::engine::TypeRegistration<Type> skystiltTypeRegistration_##Type(#Type); \
+    const ::engine::TypeInfo* Type::StaticTypeInfo() { return ::engine::TypeRegistration<Type>::RegisteredInfo(); }
 
 // ---- Field codecs ----------------------------------------------------------------------------
 
 template <class T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 struct FieldCodec<T> {
     static void Read(const Json& v, T& out, ReadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (v.is_boolean()) out = v.get<bool>();
-            else if (v.is_number()) out = v.get<double>() != 0.0;
-            else ctx.Problem("expected a boolean");
+            if (v.is_boolean())
+                out = v.get<bool>();
+            else if (v.is_number())
+                out = v.get<double>() != 0.0;
+            else
+                ctx.Problem("expected a boolean");
         } else {
             if (v.is_number()) {
                 double d = v.get<double>();
@@ -304,11 +299,13 @@ struct FieldCodec<T> {
 };
 
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct FieldCodec<T> {
     static void Read(const Json& v, T& out, ReadContext& ctx) {
-        if (v.is_number_integer()) out = static_cast<T>(v.get<int64_t>());
-        else ctx.Problem("expected an enum value (integer)");
+        if (v.is_number_integer())
+            out = static_cast<T>(v.get<int64_t>());
+        else
+            ctx.Problem("expected an enum value (integer)");
     }
     static Json Write(const T& v, WriteContext&) { return static_cast<int64_t>(v); }
 };
@@ -316,8 +313,10 @@ struct FieldCodec<T> {
 template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& v, std::string& out, ReadContext& ctx) {
-        if (v.is_string()) out = v.get<std::string>();
-        else ctx.Problem("expected a string");
+        if (v.is_string())
+            out = v.get<std::string>();
+        else
+            ctx.Problem("expected a string");
     }
     static Json Write(const std::string& v, WriteContext&) { return v; }
 };
@@ -393,8 +392,10 @@ struct FieldCodec<std::vector<T>> {
         for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e, ctx));
         return a;
     }
-    static void VisitRefs(const std::vector<T>& v, const std::function<void(const Object*)>& visit)
-        requires requires(const T& t) { FieldCodec<T>::VisitRefs(t, visit); }
+    static void VisitRefs(const std::vector<T>& v, const std::function<void(const Object*)>& visit) requires
+        requires(const T& t) {
+        FieldCodec<T>::VisitRefs(t, visit);
+    }
     {
         for (const auto& e : v) FieldCodec<T>::VisitRefs(e, visit);
     }
@@ -417,7 +418,7 @@ struct FieldCodec<std::array<T, N>> {
 };
 
 template <class T>
-    requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct FieldCodec<Ref<T>> {
     static void Read(const Json& v, Ref<T>& out, ReadContext& ctx) {
         if (v.is_null()) {
@@ -442,8 +443,8 @@ struct FieldCodec<Ref<T>> {
 /// Plain records with a Reflect declaration are read and written member by member, by name;
 /// a member missing from the document keeps its default.
 template <class T>
-    requires(std::is_class_v<T> && !std::is_base_of_v<Object, T> && requires(Reflector<T>& r) { T::Reflect(r); })
-struct FieldCodec<T> {
+requires(std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
+         requires(Reflector<T> & r) { T::Reflect(r); }) struct FieldCodec<T> {
     static void Read(const Json& v, T& out, ReadContext& ctx) {
         if (!v.is_object()) {
             ctx.Problem("expected an object");

@@ -61,8 +61,10 @@ void Scene::MoveSubtree(GameObject* object, Scene& to) {
 }
 
 void Scene::AddRoot(GameObject* object, int index) {
-    if (index < 0 || index >= static_cast<int>(roots.size())) roots.push_back(object);
-    else roots.insert(roots.begin() + index, object);
+    if (index < 0 || index >= static_cast<int>(roots.size()))
+        roots.push_back(object);
+    else
+        roots.insert(roots.begin() + index, object);
 }
 
 void Scene::RemoveRoot(GameObject* object) {

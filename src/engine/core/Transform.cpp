@@ -46,9 +46,7 @@ Quaternion Transform::GetRotation() const {
     return worldRotation;
 }
 
-void Transform::SetPosition(const Vector3& p) {
-    SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent ? (Quaternion::Inverse(parent->GetRotation()) * q).Normalized() : q);
@@ -89,14 +87,18 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
-    if (worldSpace) SetPosition(GetPosition() + delta);
-    else SetPosition(GetPosition() + TransformDirection(delta));
+    if (worldSpace)
+        SetPosition(GetPosition() + delta);
+    else
+        SetPosition(GetPosition() + TransformDirection(delta));
 }
 
 void Transform::Rotate(const Vector3& eulers, bool worldSpace) {
     Quaternion r = Quaternion::Euler(eulers);
-    if (worldSpace) SetRotation((r * GetRotation()).Normalized());
-    else SetLocalRotation((localRotation * r).Normalized());
+    if (worldSpace)
+        SetRotation((r * GetRotation()).Normalized());
+    else
+        SetLocalRotation((localRotation * r).Normalized());
 }
 
 void Transform::LookAt(const Vector3& target, const Vector3& up) {
@@ -180,8 +182,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent = newParent;
     Scene* newScene = newParent ? newParent->GetGameObject().GetScene() : oldScene;
     if (newScene && oldScene && newScene != oldScene) oldScene->MoveSubtree(&go, *newScene);
-    if (newParent) newParent->children.push_back(this);
-    else if (newScene) newScene->AddRoot(&go);
+    if (newParent)
+        newParent->children.push_back(this);
+    else if (newScene)
+        newScene->AddRoot(&go);
 
     if (worldPositionStays) {
         dirty = true;

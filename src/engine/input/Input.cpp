@@ -47,7 +47,8 @@ void Input::UpdatePrimary() {
     // Mouse button 0 is held while the left button or any finger is down; edges come from that sum.
     bool fingerDown = false;
     for (const Finger& f : fingers)
-        if (f.endQueued || (f.touch.phase != TouchPhase::Ended && f.touch.phase != TouchPhase::Canceled)) fingerDown = true;
+        if (f.endQueued || (f.touch.phase != TouchPhase::Ended && f.touch.phase != TouchPhase::Canceled))
+            fingerDown = true;
     const bool held0 = mouseHeld[0] || fingerDown;
     for (int b = 0; b < 3; ++b) {
         const bool held = b == 0 ? held0 : mouseHeld[b];
@@ -89,7 +90,8 @@ int Input::FreeFingerId() {
 
 Input::Finger* Input::FindFinger(long long id) {
     for (Finger& f : fingers)
-        if (f.sourceId == id && !f.endQueued && f.touch.phase != TouchPhase::Ended && f.touch.phase != TouchPhase::Canceled)
+        if (f.sourceId == id && !f.endQueued && f.touch.phase != TouchPhase::Ended &&
+            f.touch.phase != TouchPhase::Canceled)
             return &f;
     return nullptr;
 }

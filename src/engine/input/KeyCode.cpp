@@ -1,8 +1,9 @@
 #include "engine/input/KeyCode.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 namespace engine {
 namespace {
@@ -11,18 +12,41 @@ struct Named {
     const char* name;
     KeyCode key;
 };
-constexpr Named NAMES[] = {
-    {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab}, {"Return", KeyCode::Return}, {"Escape", KeyCode::Escape},
-    {"Space", KeyCode::Space}, {"Quote", KeyCode::Quote}, {"Comma", KeyCode::Comma}, {"Minus", KeyCode::Minus},
-    {"Period", KeyCode::Period}, {"Slash", KeyCode::Slash}, {"Semicolon", KeyCode::Semicolon},
-    {"Equals", KeyCode::Equals}, {"LeftBracket", KeyCode::LeftBracket}, {"Backslash", KeyCode::Backslash},
-    {"RightBracket", KeyCode::RightBracket}, {"BackQuote", KeyCode::BackQuote}, {"Delete", KeyCode::Delete},
-    {"UpArrow", KeyCode::UpArrow}, {"DownArrow", KeyCode::DownArrow}, {"RightArrow", KeyCode::RightArrow},
-    {"LeftArrow", KeyCode::LeftArrow}, {"Insert", KeyCode::Insert}, {"Home", KeyCode::Home}, {"End", KeyCode::End},
-    {"PageUp", KeyCode::PageUp}, {"PageDown", KeyCode::PageDown}, {"RightShift", KeyCode::RightShift},
-    {"LeftShift", KeyCode::LeftShift}, {"RightControl", KeyCode::RightControl}, {"LeftControl", KeyCode::LeftControl},
-    {"RightAlt", KeyCode::RightAlt}, {"LeftAlt", KeyCode::LeftAlt}, {"Mouse0", KeyCode::Mouse0},
-    {"Mouse1", KeyCode::Mouse1}, {"Mouse2", KeyCode::Mouse2}};
+constexpr Named NAMES[] = {{"Backspace", KeyCode::Backspace},
+                           {"Tab", KeyCode::Tab},
+                           {"Return", KeyCode::Return},
+                           {"Escape", KeyCode::Escape},
+                           {"Space", KeyCode::Space},
+                           {"Quote", KeyCode::Quote},
+                           {"Comma", KeyCode::Comma},
+                           {"Minus", KeyCode::Minus},
+                           {"Period", KeyCode::Period},
+                           {"Slash", KeyCode::Slash},
+                           {"Semicolon", KeyCode::Semicolon},
+                           {"Equals", KeyCode::Equals},
+                           {"LeftBracket", KeyCode::LeftBracket},
+                           {"Backslash", KeyCode::Backslash},
+                           {"RightBracket", KeyCode::RightBracket},
+                           {"BackQuote", KeyCode::BackQuote},
+                           {"Delete", KeyCode::Delete},
+                           {"UpArrow", KeyCode::UpArrow},
+                           {"DownArrow", KeyCode::DownArrow},
+                           {"RightArrow", KeyCode::RightArrow},
+                           {"LeftArrow", KeyCode::LeftArrow},
+                           {"Insert", KeyCode::Insert},
+                           {"Home", KeyCode::Home},
+                           {"End", KeyCode::End},
+                           {"PageUp", KeyCode::PageUp},
+                           {"PageDown", KeyCode::PageDown},
+                           {"RightShift", KeyCode::RightShift},
+                           {"LeftShift", KeyCode::LeftShift},
+                           {"RightControl", KeyCode::RightControl},
+                           {"LeftControl", KeyCode::LeftControl},
+                           {"RightAlt", KeyCode::RightAlt},
+                           {"LeftAlt", KeyCode::LeftAlt},
+                           {"Mouse0", KeyCode::Mouse0},
+                           {"Mouse1", KeyCode::Mouse1},
+                           {"Mouse2", KeyCode::Mouse2}};
 
 }  // namespace
 

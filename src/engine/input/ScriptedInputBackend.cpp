@@ -46,8 +46,10 @@ bool ScriptedInputBackend::LoadFile(const std::filesystem::path& path) {
 
 bool ScriptedInputBackend::Load(const Json& doc, const std::string& what) {
     const Json* list = nullptr;
-    if (doc.is_object() && doc.contains("events") && doc["events"].is_array()) list = &doc["events"];
-    else if (doc.is_array()) list = &doc;
+    if (doc.is_object() && doc.contains("events") && doc["events"].is_array())
+        list = &doc["events"];
+    else if (doc.is_array())
+        list = &doc;
     if (!list) {
         Log::Error("Input script {0}: expected {{\"events\": [...]}}", what);
         return false;
@@ -72,19 +74,27 @@ bool ScriptedInputBackend::Load(const Json& doc, const std::string& what) {
         }
         const bool hasFrame = j.contains("frame") && j["frame"].is_number_integer();
         const bool hasStep = j.contains("step") && j["step"].is_number_integer();
-        if (hasStep && (stepClock || !hasFrame)) e.step = j["step"].get<long long>();
-        else if (hasFrame) e.frame = j["frame"].get<long long>();
+        if (hasStep && (stepClock || !hasFrame))
+            e.step = j["step"].get<long long>();
+        else if (hasFrame)
+            e.frame = j["frame"].get<long long>();
         if ((e.frame < 0 && e.step < 0)) {
             bad("needs a non-negative integer \"frame\" or \"step\"");
             continue;
         }
         const std::string type = TextMember(j, "type").value_or("");
-        if (type == "down") e.type = EventType::Down;
-        else if (type == "up") e.type = EventType::Up;
-        else if (type == "move") e.type = EventType::Move;
-        else if (type == "keydown") e.type = EventType::KeyDown;
-        else if (type == "keyup") e.type = EventType::KeyUp;
-        else if (type == "text") e.type = EventType::Text;
+        if (type == "down")
+            e.type = EventType::Down;
+        else if (type == "up")
+            e.type = EventType::Up;
+        else if (type == "move")
+            e.type = EventType::Move;
+        else if (type == "keydown")
+            e.type = EventType::KeyDown;
+        else if (type == "keyup")
+            e.type = EventType::KeyUp;
+        else if (type == "text")
+            e.type = EventType::Text;
         else {
             bad("unknown \"type\"");
             continue;
@@ -191,8 +201,10 @@ void ScriptedInputBackend::Apply(const Event& e) {
     const long long id = FINGER_ID_BASE + e.finger;
     switch (e.type) {
         case EventType::Down:
-            if (f.down) Input::FeedTouchMove(id, ToPixels(f.position));
-            else Input::FeedTouchDown(id, ToPixels(f.position));
+            if (f.down)
+                Input::FeedTouchMove(id, ToPixels(f.position));
+            else
+                Input::FeedTouchDown(id, ToPixels(f.position));
             f.down = true;
             break;
         case EventType::Up:
@@ -200,12 +212,20 @@ void ScriptedInputBackend::Apply(const Event& e) {
             f.down = false;
             break;
         case EventType::Move:
-            if (f.down) Input::FeedTouchMove(id, ToPixels(f.position));
-            else Input::FeedMouseMove(ToPixels(f.position));
+            if (f.down)
+                Input::FeedTouchMove(id, ToPixels(f.position));
+            else
+                Input::FeedMouseMove(ToPixels(f.position));
             break;
-        case EventType::KeyDown: Input::FeedKey(e.key, true); break;
-        case EventType::KeyUp: Input::FeedKey(e.key, false); break;
-        case EventType::Text: Input::FeedText(e.text); break;
+        case EventType::KeyDown:
+            Input::FeedKey(e.key, true);
+            break;
+        case EventType::KeyUp:
+            Input::FeedKey(e.key, false);
+            break;
+        case EventType::Text:
+            Input::FeedText(e.text);
+            break;
     }
 }
 

@@ -3,10 +3,10 @@
 // when a sensor exists, and the window's events: close quits the application, focus changes call
 // OnApplicationFocus, minimise and restore (or the app going to the background) call OnApplicationPause.
 // Game controllers are opened as they connect, so that vibrations can rumble on them.
+#include <vector>
+
 #include "engine/input/InputBackend.h"
 #include "engine/input/KeyCode.h"
-
-#include <vector>
 
 union SDL_Event;
 struct _SDL_Sensor;

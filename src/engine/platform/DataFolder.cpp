@@ -1,12 +1,12 @@
 #include "engine/platform/DataFolder.h"
 
-#include "BuildInfo.h"
-#include "engine/core/Log.h"
-
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <system_error>
+
+#include "BuildInfo.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -1,10 +1,5 @@
 #include "engine/platform/DeviceInfo.h"
 
-#include "BuildInfo.h"
-#include "engine/core/Log.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/FileIo.h"
-
 #include <sys/utsname.h>
 
 #include <algorithm>
@@ -16,6 +11,11 @@
 #include <random>
 #include <string_view>
 #include <vector>
+
+#include "BuildInfo.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIo.h"
 
 namespace engine {
 namespace {

@@ -1,18 +1,17 @@
 #include "engine/platform/FileIo.h"
 
-#include "engine/core/Log.h"
-
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fmt/format.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <system_error>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,5 @@
 #include "engine/platform/HttpClient.h"
 
-#include "BuildInfo.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
@@ -16,6 +12,10 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+
+#include "BuildInfo.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 #include "engine/platform/LogFile.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/DataFolder.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
 
 namespace engine {
 namespace {

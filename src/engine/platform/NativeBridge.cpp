@@ -1,21 +1,21 @@
 #include "engine/platform/NativeBridge.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/Time.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/DeviceInfo.h"
-#include "engine/platform/FileIo.h"
-
 #include <SDL.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <numeric>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/FileIo.h"
 
 namespace engine {
 namespace {
@@ -147,22 +147,24 @@ void RumbleFor(const NativeBridge::VibrationCall& call) {
 const char* KindName(NativeBridge::VibrationCall::Kind kind) {
     using Kind = NativeBridge::VibrationCall::Kind;
     switch (kind) {
-        case Kind::Duration: return "duration";
-        case Kind::OneShot: return "oneShot";
-        case Kind::Pattern: return "pattern";
-        case Kind::Waveform: return "waveform";
-        case Kind::Cancel: return "cancel";
+        case Kind::Duration:
+            return "duration";
+        case Kind::OneShot:
+            return "oneShot";
+        case Kind::Pattern:
+            return "pattern";
+        case Kind::Waveform:
+            return "waveform";
+        case Kind::Cancel:
+            return "cancel";
     }
     return "unknown";
 }
 
 void WriteHapticsLog(std::FILE* file, const NativeBridge::VibrationCall& call) {
-    nlohmann::json line = {{"frame", Time::frameCount},
-                           {"time", Time::time},
-                           {"kind", KindName(call.kind)},
-                           {"timings", call.timings},
-                           {"amplitudes", call.amplitudes},
-                           {"repeat", call.repeat}};
+    nlohmann::json line = {{"frame", Time::frameCount},     {"time", Time::time},
+                           {"kind", KindName(call.kind)},   {"timings", call.timings},
+                           {"amplitudes", call.amplitudes}, {"repeat", call.repeat}};
     const std::string text = line.dump() + "\n";
     std::fwrite(text.data(), 1, text.size(), file);
     std::fflush(file);

@@ -1,15 +1,14 @@
 #include "engine/platform/Preferences.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/FileIo.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <variant>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIo.h"
 
 namespace engine {
 namespace {

@@ -1,19 +1,19 @@
 #include "engine/platform/PublisherNativeSdk.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/SdkSettings.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/SdkSettings.h"
 
 namespace engine {
 namespace {

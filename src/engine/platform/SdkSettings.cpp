@@ -1,16 +1,16 @@
 #include "engine/platform/SdkSettings.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/FileIo.h"
-#include "engine/platform/HttpClient.h"
-
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIo.h"
+#include "engine/platform/HttpClient.h"
 
 namespace engine {
 namespace {

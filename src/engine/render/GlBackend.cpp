@@ -319,8 +319,10 @@ void GlBackend::ApplyProperties(Program& p, const Material& m) {
         }
         if (u.stOf >= 0) {
             const auto* tp = m.FindTexture(u.stOf);
-            if (tp) gl.uniform4f(u.location, tp->scale.x, tp->scale.y, tp->offset.x, tp->offset.y);
-            else gl.uniform4f(u.location, 1, 1, 0, 0);
+            if (tp)
+                gl.uniform4f(u.location, tp->scale.x, tp->scale.y, tp->offset.x, tp->offset.y);
+            else
+                gl.uniform4f(u.location, 1, 1, 0, 0);
             continue;
         }
         if (u.arraySize > 1) {
@@ -331,16 +333,29 @@ void GlBackend::ApplyProperties(Program& p, const Material& m) {
         }
         Vector4 v;
         if (!m.TryGetVector(u.property, v)) {
-            if (Shader::HasGlobal(u.property)) v = Shader::GetGlobalVector(u.property);
-            else if (u.property == COLOR) v = {1, 1, 1, 1};
+            if (Shader::HasGlobal(u.property))
+                v = Shader::GetGlobalVector(u.property);
+            else if (u.property == COLOR)
+                v = {1, 1, 1, 1};
         }
         switch (u.type) {
-            case GL_FLOAT: gl.uniform1f(u.location, v.x); break;
-            case GL_FLOAT_VEC2: gl.uniform2f(u.location, v.x, v.y); break;
-            case GL_FLOAT_VEC3: gl.uniform3f(u.location, v.x, v.y, v.z); break;
-            case GL_FLOAT_VEC4: gl.uniform4f(u.location, v.x, v.y, v.z, v.w); break;
-            case GL_INT: gl.uniform1i(u.location, static_cast<GLint>(v.x)); break;
-            default: break;
+            case GL_FLOAT:
+                gl.uniform1f(u.location, v.x);
+                break;
+            case GL_FLOAT_VEC2:
+                gl.uniform2f(u.location, v.x, v.y);
+                break;
+            case GL_FLOAT_VEC3:
+                gl.uniform3f(u.location, v.x, v.y, v.z);
+                break;
+            case GL_FLOAT_VEC4:
+                gl.uniform4f(u.location, v.x, v.y, v.z, v.w);
+                break;
+            case GL_INT:
+                gl.uniform1i(u.location, static_cast<GLint>(v.x));
+                break;
+            default:
+                break;
         }
     }
 }
@@ -366,8 +381,9 @@ void GlBackend::Upload(const Texture2D& t) {
     const bool point = t.filterMode == Texture2D::FilterMode::Point;
     const bool mips = t.mipmaps && t.Width() > 1 && t.Height() > 1;
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
-    gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                     mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
+    gl.texParameteri(
+        GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+        mips ? (point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR) : (point ? GL_NEAREST : GL_LINEAR));
     const GLint wrap = t.wrapMode == Texture2D::WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -386,13 +402,15 @@ void GlBackend::Upload(const Mesh& m) {
         gl.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.gpu.indexBuffer);
         const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
         gl.enableVertexAttribArray(0);
-        gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        gl.vertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         gl.enableVertexAttribArray(1);
         gl.vertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         gl.enableVertexAttribArray(2);
         gl.vertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         gl.enableVertexAttribArray(3);
-        gl.vertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        gl.vertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                               reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     } else {
         gl.bindVertexArray(m.gpu.vertexArray);
         gl.bindBuffer(GL_ARRAY_BUFFER, m.gpu.vertexBuffer);
@@ -499,8 +517,10 @@ void GlBackend::DoDrawParticles(const ParticleBatch& batch) {
             const bool wantsAdditive = m.TryGetVector(ADDITIVE, flag) && flag.x > 0.5f;
             if (wantsAdditive != additive) {
                 additive = wantsAdditive;
-                if (additive) gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                else gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                if (additive)
+                    gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                else
+                    gl.blendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             }
         }
         gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,

@@ -42,7 +42,8 @@ protected:
                     uint32_t indexCount, bool transparent) override;
     void DoDrawUi(const UiDrawList& list, int width, int height) override;
     void DoDrawParticles(const ParticleBatch& batch) override;
-    void DoDrawShadowCaster(const Mesh& mesh, const Matrix4x4& model, uint32_t firstIndex, uint32_t indexCount) override;
+    void DoDrawShadowCaster(const Mesh& mesh, const Matrix4x4& model, uint32_t firstIndex,
+                            uint32_t indexCount) override;
 
 private:
     struct PropertyUniform {

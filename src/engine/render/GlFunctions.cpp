@@ -8,11 +8,11 @@ namespace engine {
 
 bool GlFunctions::Load() {
     bool ok = true;
-#define SKYSTILT_GL_LOAD(type, member, name)                                      \
-    member = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                \
-    if (!member) {                                                                \
-        Log::Error("OpenGL: missing entry point " #name);                         \
-        ok = false;                                                               \
+#define SKYSTILT_GL_LOAD(type, member, name)                       \
+    member = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name)); \
+    if (!member) {                                                 \
+        Log::Error("OpenGL: missing entry point " #name);          \
+        ok = false;                                                \
     }
     SKYSTILT_GL_FUNCTIONS(SKYSTILT_GL_LOAD)
 #undef SKYSTILT_GL_LOAD

@@ -81,8 +81,10 @@ bool Material::HasProperty(std::string_view name) const {
 
 void Material::SetColor(std::string_view name, const Color& c) {
     const int id = Shader::PropertyToID(name);
-    if (auto* p = Find(colors, id)) p->value = c;
-    else colors.push_back({std::string(name), c, id});
+    if (auto* p = Find(colors, id))
+        p->value = c;
+    else
+        colors.push_back({std::string(name), c, id});
 }
 
 Color Material::GetColor(std::string_view name) const {
@@ -92,8 +94,10 @@ Color Material::GetColor(std::string_view name) const {
 
 void Material::SetFloat(std::string_view name, float v) {
     const int id = Shader::PropertyToID(name);
-    if (auto* p = Find(floats, id)) p->value = v;
-    else floats.push_back({std::string(name), v, id});
+    if (auto* p = Find(floats, id))
+        p->value = v;
+    else
+        floats.push_back({std::string(name), v, id});
 }
 
 float Material::GetFloat(std::string_view name) const {
@@ -103,8 +107,10 @@ float Material::GetFloat(std::string_view name) const {
 
 void Material::SetVector(std::string_view name, const Vector4& v) {
     const int id = Shader::PropertyToID(name);
-    if (auto* p = Find(vectors, id)) p->value = v;
-    else vectors.push_back({std::string(name), v, id});
+    if (auto* p = Find(vectors, id))
+        p->value = v;
+    else
+        vectors.push_back({std::string(name), v, id});
 }
 
 Vector4 Material::GetVector(std::string_view name) const {
@@ -114,8 +120,10 @@ Vector4 Material::GetVector(std::string_view name) const {
 
 void Material::SetTexture(std::string_view name, Texture2D* t) {
     const int id = Shader::PropertyToID(name);
-    if (auto* p = Find(textures, id)) p->texture = t;
-    else textures.push_back({std::string(name), t, {1, 1}, {}, id});
+    if (auto* p = Find(textures, id))
+        p->texture = t;
+    else
+        textures.push_back({std::string(name), t, {1, 1}, {}, id});
 }
 
 Texture2D* Material::GetTexture(std::string_view name) const {
@@ -125,8 +133,10 @@ Texture2D* Material::GetTexture(std::string_view name) const {
 
 void Material::SetTextureScale(std::string_view name, Vector2 s) {
     const int id = Shader::PropertyToID(name);
-    if (auto* p = Find(textures, id)) p->scale = s;
-    else textures.push_back({std::string(name), nullptr, s, {}, id});
+    if (auto* p = Find(textures, id))
+        p->scale = s;
+    else
+        textures.push_back({std::string(name), nullptr, s, {}, id});
 }
 
 Vector2 Material::GetTextureScale(std::string_view name) const {
@@ -136,8 +146,10 @@ Vector2 Material::GetTextureScale(std::string_view name) const {
 
 void Material::SetTextureOffset(std::string_view name, Vector2 o) {
     const int id = Shader::PropertyToID(name);
-    if (auto* p = Find(textures, id)) p->offset = o;
-    else textures.push_back({std::string(name), nullptr, {1, 1}, o, id});
+    if (auto* p = Find(textures, id))
+        p->offset = o;
+    else
+        textures.push_back({std::string(name), nullptr, {1, 1}, o, id});
 }
 
 Vector2 Material::GetTextureOffset(std::string_view name) const {

@@ -21,8 +21,8 @@ Mesh::Bounds Mesh::Bounds::Transformed(const Matrix4x4& m) const {
     Bounds out;
     out.center = m.MultiplyPoint3x4(center);
     for (int r = 0; r < 3; ++r)
-        out.extents[r] = std::fabs(m.At(r, 0)) * extents.x + std::fabs(m.At(r, 1)) * extents.y +
-                         std::fabs(m.At(r, 2)) * extents.z;
+        out.extents[r] =
+            std::fabs(m.At(r, 0)) * extents.x + std::fabs(m.At(r, 1)) * extents.y + std::fabs(m.At(r, 2)) * extents.z;
     return out;
 }
 

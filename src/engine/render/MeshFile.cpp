@@ -12,7 +12,8 @@ namespace {
 
 constexpr std::size_t MAX_VALUES = 16u << 20;
 
-bool ReadNumbers(const Json& doc, const char* key, std::size_t group, std::vector<float>& out, const std::string& what) {
+bool ReadNumbers(const Json& doc, const char* key, std::size_t group, std::vector<float>& out,
+                 const std::string& what) {
     auto it = doc.find(key);
     if (it == doc.end() || it->is_null()) return true;
     if (!it->is_array() || it->size() % group != 0 || it->size() > MAX_VALUES) {
@@ -46,7 +47,8 @@ std::unique_ptr<Mesh> MeshFile::Parse(const Json& doc, const std::string& what) 
     for (std::size_t i = 0; i < pos.size(); i += 3) mesh->vertices.push_back({pos[i], pos[i + 1], pos[i + 2]});
     for (std::size_t i = 0; i < nrm.size(); i += 3) mesh->normals.push_back({nrm[i], nrm[i + 1], nrm[i + 2]});
     for (std::size_t i = 0; i < uvs.size(); i += 2) mesh->uv.push_back({uvs[i], uvs[i + 1]});
-    for (std::size_t i = 0; i < col.size(); i += 4) mesh->colors.push_back({col[i], col[i + 1], col[i + 2], col[i + 3]});
+    for (std::size_t i = 0; i < col.size(); i += 4)
+        mesh->colors.push_back({col[i], col[i + 1], col[i + 2], col[i + 3]});
     auto tri = doc.find("triangles");
     if (tri == doc.end() || !tri->is_array() || tri->size() > MAX_VALUES) {
         Log::Error("Model {0}: 'triangles' must be an array of indices", what);

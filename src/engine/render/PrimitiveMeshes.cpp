@@ -56,12 +56,18 @@ std::unique_ptr<Mesh> Revolve(int segments, const std::vector<std::pair<float, f
 
 std::unique_ptr<Mesh> PrimitiveMeshes::Create(const std::string& name) {
     std::unique_ptr<Mesh> m;
-    if (name == "Cube") m = Cube();
-    else if (name == "Sphere") m = Sphere();
-    else if (name == "Cylinder") m = Cylinder();
-    else if (name == "Capsule") m = Capsule();
-    else if (name == "Plane") m = Plane();
-    else if (name == "Quad") m = Quad();
+    if (name == "Cube")
+        m = Cube();
+    else if (name == "Sphere")
+        m = Sphere();
+    else if (name == "Cylinder")
+        m = Cylinder();
+    else if (name == "Capsule")
+        m = Capsule();
+    else if (name == "Plane")
+        m = Plane();
+    else if (name == "Quad")
+        m = Quad();
     if (m) m->SetName(name);
     return m;
 }
@@ -86,7 +92,8 @@ std::unique_ptr<Mesh> PrimitiveMeshes::Cube() {
 
 std::unique_ptr<Mesh> PrimitiveMeshes::Sphere(int segments, int rings) {
     std::vector<std::pair<float, float>> r;
-    for (int j = 0; j <= rings; ++j) r.emplace_back(Mathf::PI * static_cast<float>(j) / static_cast<float>(rings), 0.0f);
+    for (int j = 0; j <= rings; ++j)
+        r.emplace_back(Mathf::PI * static_cast<float>(j) / static_cast<float>(rings), 0.0f);
     auto m = Revolve(segments, r, 0.5f);
     m->MarkChanged();
     return m;
@@ -95,7 +102,8 @@ std::unique_ptr<Mesh> PrimitiveMeshes::Sphere(int segments, int rings) {
 std::unique_ptr<Mesh> PrimitiveMeshes::Capsule(int segments, int rings) {
     const int half = std::max(1, rings / 2);
     std::vector<std::pair<float, float>> r;
-    for (int j = 0; j <= half; ++j) r.emplace_back(0.5f * Mathf::PI * static_cast<float>(j) / static_cast<float>(half), 0.5f);
+    for (int j = 0; j <= half; ++j)
+        r.emplace_back(0.5f * Mathf::PI * static_cast<float>(j) / static_cast<float>(half), 0.5f);
     for (int j = 0; j <= half; ++j)
         r.emplace_back(0.5f * Mathf::PI * (1.0f + static_cast<float>(j) / static_cast<float>(half)), -0.5f);
     auto m = Revolve(segments, r, 0.5f);

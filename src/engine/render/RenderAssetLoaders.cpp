@@ -94,10 +94,10 @@ void RenderAssetLoaders::RegisterOn(AssetStore& store) {
     store.RegisterLoader("texture", {KeepBytes, MakeTexture});
     store.RegisterLoader("mesh", {ParseDocument, MakeMesh});
     AssetStore* target = &store;
-    store.RegisterLoader("material", {ParseDocument, [target](std::any& payload, const AssetLocator::Location& location,
-                                                              std::string&) {
-                                          return MakeMaterial(target, payload, location);
-                                      }});
+    store.RegisterLoader(
+        "material", {ParseDocument, [target](std::any& payload, const AssetLocator::Location& location, std::string&) {
+                         return MakeMaterial(target, payload, location);
+                     }});
     store.RegisterLoader("sprite", {ParseDocument, [target](std::any& payload, const AssetLocator::Location& location,
                                                             std::string& problem) {
                                         return MakeSprite(target, payload, location, problem);

@@ -46,7 +46,7 @@ public:
         bool clearColor = true;
         bool clearDepth = true;
         Color background;
-        Vector3 lightDirection{0, -1, 0};  // direction the light travels
+        Vector3 lightDirection{0, -1, 0};   // direction the light travels
         Color lightColor = Color::Black();  // colour times intensity
         Color ambientSky, ambientEquator, ambientGround;
         bool ambientTrilight = false;

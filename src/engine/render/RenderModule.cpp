@@ -68,14 +68,15 @@ Matrix4x4 SunViewProjection(const Camera& cam, const Light& sun, float distance,
     const Vector3 center = t.GetPosition() + t.Forward() * half;
     Matrix4x4 flip;
     flip.At(2, 2) = -1.0f;
-    const Matrix4x4 view = flip * Matrix4x4::TRS(Vector3::Zero(), sun.GetTransform().GetRotation(), Vector3::One()).Inverse();
+    const Matrix4x4 view =
+        flip * Matrix4x4::TRS(Vector3::Zero(), sun.GetTransform().GetRotation(), Vector3::One()).Inverse();
     Vector3 c = view.MultiplyPoint3x4(center);
     const float texel = 2.0f * radius / static_cast<float>(std::max(1, size));
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     // Casters up to 60 units toward the sun from the slice still throw their shadow into it.
-    const Matrix4x4 projection =
-        Matrix4x4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - 60.0f, -c.z + radius);
+    const Matrix4x4 projection = Matrix4x4::Orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                                         -c.z - radius - 60.0f, -c.z + radius);
     return projection * view;
 }
 
@@ -105,7 +106,8 @@ void RenderModule::CollectCameras() {
     cameras.clear();
     for (Camera* c : Camera::All())
         if (c->IsAlive() && c->IsActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 void RenderModule::RenderCamera(Camera& cam) {
@@ -134,7 +136,8 @@ void RenderModule::RenderCamera(Camera& cam) {
     s.fogEnd = RenderSettings::fogEndDistance;
     s.fogDensity = RenderSettings::fogDensity;
     const Light* sun = Light::Sun();
-    if (QualitySettings::shadows && sun && !cam.orthographic && s.lightColor.r + s.lightColor.g + s.lightColor.b > 0.0f) {
+    if (QualitySettings::shadows && sun && !cam.orthographic &&
+        s.lightColor.r + s.lightColor.g + s.lightColor.b > 0.0f) {
         const int size = std::max(1, QualitySettings::shadowResolution);
         const Matrix4x4 lightViewProjection = SunViewProjection(cam, *sun, QualitySettings::shadowDistance, size);
         if (RenderShadows(cam, lightViewProjection, size)) {
@@ -150,7 +153,13 @@ void RenderModule::RenderCamera(Camera& cam) {
     auto push = [&](const Mesh* mesh, const Material* mat, const Matrix4x4* model, uint32_t first, uint32_t count,
                     const Vector3& center) {
         const int queue = mat->GetRenderQueue();
-        DrawItem item{mesh, mat, model, first, count, queue, Shader::IsLit(mat->GetShader()),
+        DrawItem item{mesh,
+                      mat,
+                      model,
+                      first,
+                      count,
+                      queue,
+                      Shader::IsLit(mat->GetShader()),
                       Vector3::Dot(center - s.position, s.forward)};
         (mat->IsTransparent() ? transparent : opaque).push_back(item);
     };
@@ -179,7 +188,8 @@ void RenderModule::RenderCamera(Camera& cam) {
     }
 
     for (LineRenderer* line : LineRenderer::All()) {
-        if (!line->IsAlive() || !line->IsActiveAndEnabled() || !InMask(cam.cullingMask, line->GetGameObject())) continue;
+        if (!line->IsAlive() || !line->IsActiveAndEnabled() || !InMask(cam.cullingMask, line->GetGameObject()))
+            continue;
         if (callbacks) RenderCallbacks::Notify(line->GetGameObject(), cam);
         if (!line->IsAlive() || !line->IsActiveAndEnabled()) continue;
         const Mesh* mesh = line->BuildMesh(s.position);
@@ -222,8 +232,10 @@ void RenderModule::RenderCamera(Camera& cam) {
         const Mesh::Bounds bounds = mesh->GetBounds().Transformed(model);
         if (!frustum.Visible(bounds)) continue;
         Material* mat = tm->GetTextMaterial();
-        DrawItem item{mesh, mat, &model, 0, 0, std::max(mat->GetRenderQueue(), Shader::QUEUE_TRANSPARENT), false,
-                      Vector3::Dot(bounds.center - s.position, s.forward)};
+        DrawItem item{mesh,   mat,
+                      &model, 0,
+                      0,      std::max(mat->GetRenderQueue(), Shader::QUEUE_TRANSPARENT),
+                      false,  Vector3::Dot(bounds.center - s.position, s.forward)};
         transparent.push_back(item);
     }
 
@@ -237,7 +249,8 @@ void RenderModule::RenderCamera(Camera& cam) {
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.depth > b.depth;
     });
-    for (const DrawItem& d : opaque) backend->DrawMesh(*d.mesh, *d.material, *d.model, d.firstIndex, d.indexCount, false);
+    for (const DrawItem& d : opaque)
+        backend->DrawMesh(*d.mesh, *d.material, *d.model, d.firstIndex, d.indexCount, false);
     for (const DrawItem& d : transparent)
         backend->DrawMesh(*d.mesh, *d.material, *d.model, d.firstIndex, d.indexCount, true);
     ParticleSystem::RenderAll(*backend, particleBatch, s.position, t.GetRotation(),
@@ -248,7 +261,8 @@ bool RenderModule::RenderShadows(const Camera& cam, const Matrix4x4& lightViewPr
     if (!backend->BeginShadowPass(lightViewProjection, size)) return false;
     const Frustum light(lightViewProjection);
     for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!r->castShadows || !r->IsAlive() || !r->IsActiveAndEnabled() || !InMask(cam.cullingMask, r->GetGameObject()))
+        if (!r->castShadows || !r->IsAlive() || !r->IsActiveAndEnabled() ||
+            !InMask(cam.cullingMask, r->GetGameObject()))
             continue;
         if (r->batchSlot.batch >= 0 && StaticBatching::IsBatched(*r)) continue;
         const Mesh* mesh = r->GetMesh();

@@ -1,11 +1,11 @@
 #pragma once
 // The renderer as an engine module. Render() (frame phase 8) draws every active camera in order of
 // depth, opaque draws front to back grouped by material, then transparent draws back to front, then the
-// camera's particle billboards (ParticleSystem::RenderAll), then the screen-space overlays (UI canvases). Works the same on the GL and the null backend.
-// Before a camera with a sun draws, the opaque shadow casters in the stretch of its view within
-// QualitySettings::shadowDistance are drawn into the sun's shadow map (when shadows are on and the backend
-// has one). Objects with render callbacks (RenderCallbacks) get them once visible, before they are drawn;
-// line renderers are drawn with the meshes.
+// camera's particle billboards (ParticleSystem::RenderAll), then the screen-space overlays (UI canvases). Works the
+// same on the GL and the null backend. Before a camera with a sun draws, the opaque shadow casters in the stretch of
+// its view within QualitySettings::shadowDistance are drawn into the sun's shadow map (when shadows are on and the
+// backend has one). Objects with render callbacks (RenderCallbacks) get them once visible, before they are drawn; line
+// renderers are drawn with the meshes.
 #include <filesystem>
 #include <memory>
 #include <optional>

@@ -74,8 +74,10 @@ int StaticBatching::Combine(GameObject* root) {
             b->material = r->GetSharedMaterial();
             batch = b.get();
             auto slot = std::find(batches.begin(), batches.end(), nullptr);
-            if (slot != batches.end()) *slot = std::move(b);
-            else batches.push_back(std::move(b));
+            if (slot != batches.end())
+                *slot = std::move(b);
+            else
+                batches.push_back(std::move(b));
             ++made;
         }
         previous = r;
@@ -95,9 +97,9 @@ int StaticBatching::Combine(GameObject* root) {
         m.firstIndex = static_cast<uint32_t>(dst.triangles.size());
         m.indexCount = static_cast<uint32_t>(src.triangles.size());
         for (uint32_t idx : src.triangles) dst.triangles.push_back(base + idx);
-        const int batchIndex = static_cast<int>(std::find_if(batches.begin(), batches.end(),
-                                                             [batch](const auto& p) { return p.get() == batch; }) -
-                                                batches.begin());
+        const int batchIndex = static_cast<int>(
+            std::find_if(batches.begin(), batches.end(), [batch](const auto& p) { return p.get() == batch; }) -
+            batches.begin());
         r->batchSlot = {batchIndex, static_cast<int>(batch->members.size())};
         batch->members.push_back(m);
     }
@@ -122,7 +124,8 @@ void StaticBatching::Purge() {
     auto& batches = Store();
     for (auto& b : batches) {
         if (!b) continue;
-        const bool live = std::any_of(b->members.begin(), b->members.end(), [](const Member& m) { return m.renderer.IsValid(); });
+        const bool live =
+            std::any_of(b->members.begin(), b->members.end(), [](const Member& m) { return m.renderer.IsValid(); });
         if (!live) b.reset();
     }
 }

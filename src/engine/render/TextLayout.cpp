@@ -17,11 +17,11 @@ struct NamedColor {
     uint32_t rgb;
 };
 constexpr NamedColor NAMED_COLORS[] = {
-    {"aqua", 0x00ffff},   {"black", 0x000000},  {"blue", 0x0000ff},   {"brown", 0xa52a2a}, {"cyan", 0x00ffff},
-    {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff}, {"green", 0x008000}, {"grey", 0x808080}, {"gray", 0x808080},
-    {"lightblue", 0xadd8e6}, {"lime", 0x00ff00}, {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080},
-    {"olive", 0x808000},  {"orange", 0xffa500}, {"purple", 0x800080}, {"red", 0xff0000},   {"silver", 0xc0c0c0},
-    {"teal", 0x008080},   {"white", 0xffffff},  {"yellow", 0xffff00}};
+    {"aqua", 0x00ffff},      {"black", 0x000000},   {"blue", 0x0000ff},    {"brown", 0xa52a2a},  {"cyan", 0x00ffff},
+    {"darkblue", 0x0000a0},  {"fuchsia", 0xff00ff}, {"green", 0x008000},   {"grey", 0x808080},   {"gray", 0x808080},
+    {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},    {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080},
+    {"olive", 0x808000},     {"orange", 0xffa500},  {"purple", 0x800080},  {"red", 0xff0000},    {"silver", 0xc0c0c0},
+    {"teal", 0x008080},      {"white", 0xffffff},   {"yellow", 0xffff00}};
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -37,7 +37,8 @@ std::string_view Trim(std::string_view s) {
 
 std::string_view Unquote(std::string_view s) {
     s = Trim(s);
-    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
     return s;
 }
 
@@ -171,7 +172,8 @@ bool TextLayout::ParseTag(std::string_view tag, const Settings& s) {
             sprite = TextSprites::Find(name);
             int i = -1;
             auto res = std::from_chars(name.data(), name.data() + name.size(), i);
-            if (!sprite && res.ec == std::errc() && res.ptr == name.data() + name.size()) sprite = TextSprites::FindByIndex(i);
+            if (!sprite && res.ec == std::errc() && res.ptr == name.data() + name.size())
+                sprite = TextSprites::FindByIndex(i);
         } else if (Attribute(tag, "index", index)) {
             int i = -1;
             std::from_chars(index.data(), index.data() + index.size(), i);
@@ -299,7 +301,8 @@ void TextLayout::Emit(const Settings& s) {
                 q.color = it.color;
                 q.sprite = it.sprite;
                 quads.push_back(q);
-            } else if (const Font::Glyph* g = font.GetGlyph(it.codepoint, it.bold ? Font::Face::Bold : Font::Face::Regular);
+            } else if (const Font::Glyph* g =
+                           font.GetGlyph(it.codepoint, it.bold ? Font::Face::Bold : Font::Face::Regular);
                        g && g->x1 > g->x0 && it.codepoint != ' ') {
                 const float k2 = it.size * toUnits;
                 Quad q;

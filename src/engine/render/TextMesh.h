@@ -16,8 +16,6 @@
 
 namespace engine {
 
-
-
 class TextMesh : public Component {
     SKYSTILT_OBJECT(TextMesh)
 public:

@@ -137,8 +137,8 @@ public:
             return {};
         }
         template <class T>
-            requires std::is_base_of_v<YieldInstruction, T>
-        std::suspend_always await_transform(std::shared_ptr<T> instruction) {
+        requires std::is_base_of_v<YieldInstruction, T> std::suspend_always await_transform(
+            std::shared_ptr<T> instruction) {
             Set(WaitKind::Instruction);
             wait.instruction = std::move(instruction);
             return {};

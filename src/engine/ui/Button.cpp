@@ -29,7 +29,8 @@ void Button::OnPointerEnter(const PointerEvent&) { hovered = true; }
 void Button::OnPointerExit(const PointerEvent&) { hovered = false; }
 
 void Button::LateUpdate() {
-    if (Graphic* g = Target()) g->tint = !IsInteractable() ? disabledColor : (pressed && hovered ? pressedColor : normalColor);
+    if (Graphic* g = Target())
+        g->tint = !IsInteractable() ? disabledColor : (pressed && hovered ? pressedColor : normalColor);
 }
 
 void Button::OnDisable() {

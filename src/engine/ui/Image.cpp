@@ -63,7 +63,8 @@ void Image::AddSliced(UiDrawList& list, const DrawContext& ctx, Rect r, const Co
     if (!SliceGrid(r, xs, ys, us, vs)) return;
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
-            AddRect(list, ctx, Rect::MinMax({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}), {us[x], vs[y], us[x + 1], vs[y + 1]}, c);
+            AddRect(list, ctx, Rect::MinMax({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}),
+                    {us[x], vs[y], us[x + 1], vs[y + 1]}, c);
 }
 
 void Image::AddRadial(UiDrawList& list, const DrawContext& ctx, Rect r, Vector4 uv, const Color& c) const {
@@ -99,7 +100,8 @@ void Image::AddRadial(UiDrawList& list, const DrawContext& ctx, Rect r, Vector4 
     angles[n++] = a0 + sweep;
     // Order the corners along the sweep (insertion sort: at most a handful).
     for (int i = 2; i < n - 1; ++i)
-        for (int j = i; j > 1 && (angles[j] - a0) / sweep < (angles[j - 1] - a0) / sweep; --j) std::swap(angles[j], angles[j - 1]);
+        for (int j = i; j > 1 && (angles[j] - a0) / sweep < (angles[j - 1] - a0) / sweep; --j)
+            std::swap(angles[j], angles[j - 1]);
     Vector2 points[17], uvs[17];
     points[0] = ctx.toScreen.Apply(centre);
     uvs[0] = UvAt(r, uv, centre);
@@ -137,12 +139,16 @@ bool Image::Populate(UiDrawList& list, const DrawContext& ctx) {
         const float f = Mathf::Clamp01(fillAmount);
         if (fillMethod == FillMethod::Horizontal) {
             const float w = r.width * f, du = (uv.z - uv.x) * f;
-            if (fillOrigin == 1) AddRect(list, ctx, {r.x + r.width - w, r.y, w, r.height}, {uv.z - du, uv.y, uv.z, uv.w}, c);
-            else AddRect(list, ctx, {r.x, r.y, w, r.height}, {uv.x, uv.y, uv.x + du, uv.w}, c);
+            if (fillOrigin == 1)
+                AddRect(list, ctx, {r.x + r.width - w, r.y, w, r.height}, {uv.z - du, uv.y, uv.z, uv.w}, c);
+            else
+                AddRect(list, ctx, {r.x, r.y, w, r.height}, {uv.x, uv.y, uv.x + du, uv.w}, c);
         } else if (fillMethod == FillMethod::Vertical) {
             const float h = r.height * f, dv = (uv.w - uv.y) * f;
-            if (fillOrigin == 1) AddRect(list, ctx, {r.x, r.y + r.height - h, r.width, h}, {uv.x, uv.w - dv, uv.z, uv.w}, c);
-            else AddRect(list, ctx, {r.x, r.y, r.width, h}, {uv.x, uv.y, uv.z, uv.y + dv}, c);
+            if (fillOrigin == 1)
+                AddRect(list, ctx, {r.x, r.y + r.height - h, r.width, h}, {uv.x, uv.w - dv, uv.z, uv.w}, c);
+            else
+                AddRect(list, ctx, {r.x, r.y, r.width, h}, {uv.x, uv.y, uv.z, uv.y + dv}, c);
         } else {
             AddRadial(list, ctx, r, uv, c);
         }

@@ -22,8 +22,8 @@ RectTransform::Matrix2D PivotFrame(Vector2 origin, const Transform& t) {
 }  // namespace
 
 RectTransform::Matrix2D RectTransform::Matrix2D::operator*(const Matrix2D& o) const {
-    return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-            b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 RectTransform::Matrix2D RectTransform::Matrix2D::Inverse() const {

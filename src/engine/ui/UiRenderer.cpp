@@ -22,7 +22,8 @@ void UiRenderer::SortedRootCanvases(std::vector<Canvas*>& out) {
     out.clear();
     for (Canvas* c : Canvas::All())
         if (c->IsAlive() && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 void UiRenderer::BuildOverlay(UiDrawList& list, int, int) {

@@ -1,5 +1,8 @@
 #include "game/assets/AssetManager.h"
 
+#include <string_view>
+#include <utility>
+
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,9 +16,6 @@
 #include "game/pawn/PoleSkinData.h"
 #include "game/sdk/Tribbon.h"
 
-#include <string_view>
-#include <utility>
-
 namespace {
 
 template <class T>
@@ -27,7 +27,8 @@ T* SkinAt(const std::vector<engine::Ref<T>>& skins, int index, const engine::Ref
 template <class T>
 bool SkinUnlocked(const std::vector<engine::Ref<T>>& skins, int index, int remoteDefault) {
     if (index < 0 || index >= static_cast<int>(skins.size()) || !skins[static_cast<std::size_t>(index)]) return false;
-    return index == remoteDefault || skins[static_cast<std::size_t>(index)]->info.IsUnlocked(Save::gameData.currentLevel);
+    return index == remoteDefault ||
+           skins[static_cast<std::size_t>(index)]->info.IsUnlocked(Save::gameData.currentLevel);
 }
 
 template <class T>

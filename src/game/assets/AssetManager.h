@@ -7,6 +7,14 @@
 // Loads share one table of load handles per resource location for the whole process (it outlives the
 // manager, so it survives game-scene reloads). Callbacks run on the main thread, and run inside the load
 // call when the asset is already loaded: never assume a callback comes after the call returns.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "engine/assets/AssetLocator.h"
 #include "engine/assets/AssetReference.h"
 #include "engine/assets/LoadHandle.h"
@@ -19,14 +27,6 @@
 #include "game/assets/AssetReferenceEnvironment.h"
 #include "game/assets/WaitableAsset.h"
 #include "game/flow/GameEvent.h"
-
-#include <functional>
-#include <map>
-#include <memory>
-#include <optional>
-#include <string>
-#include <type_traits>
-#include <vector>
 
 namespace engine {
 class AssetStore;

@@ -2,11 +2,11 @@
 // Warms up templates once per process: instantiates a copy of each (so its creation work is done early),
 // keeps the copies under a "Prefabs" holder, and keeps its own object across scene loads. Later preloaders
 // do nothing.
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class GameObject;

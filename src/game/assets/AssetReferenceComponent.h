@@ -1,10 +1,10 @@
 #pragma once
 // An asset reference that accepts an asset of type T (or derived), or a scene-object template that carries a
 // component of type T. It never accepts an asset by path.
+#include <string>
+
 #include "engine/assets/AssetReference.h"
 #include "engine/core/GameObject.h"
-
-#include <string>
 
 template <class T>
 class AssetReferenceComponent : public engine::AssetReference {

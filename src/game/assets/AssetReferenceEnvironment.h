@@ -1,8 +1,8 @@
 #pragma once
 // An asset reference typed to Environment.
-#include "engine/assets/AssetReference.h"
-
 #include <string>
+
+#include "engine/assets/AssetReference.h"
 
 namespace engine {
 class Object;

@@ -99,7 +99,8 @@ void GameEffect::SetParticleColor(const engine::Color& col, int partId) {
 
 void GameEffect::SetParticleColor(const engine::Gradient& gradient) {
     for (const auto& ref : particleSystems)
-        if (engine::ParticleSystem* ps = ref.Get()) ps->main.startColor = engine::ParticleSystem::MinMaxGradient(gradient);
+        if (engine::ParticleSystem* ps = ref.Get())
+            ps->main.startColor = engine::ParticleSystem::MinMaxGradient(gradient);
 }
 
 void GameEffect::Reflect(engine::Reflector<GameEffect>& r) {

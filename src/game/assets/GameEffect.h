@@ -2,12 +2,12 @@
 // Times an effect made of particle systems and ends it: a hand-placed effect is destroyed or
 // deactivated, a pooled one goes back to ObjectPooling. The count restarts whenever the component
 // is enabled.
+#include <vector>
+
 #include "engine/anim/Gradient.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 namespace engine {
 class Object;

@@ -3,13 +3,13 @@
 // effect template placed as its child. The copy's own GameEffect is switched off so only the pooled
 // object's timer ends the effect. Copies are kept per template and reused by later uses of the same
 // template, so a warm pool shows an effect without making objects.
+#include <vector>
+
 #include "engine/core/Quaternion.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
 #include "game/assets/GameEffect.h"
 #include "game/assets/PooledObject.h"
-
-#include <vector>
 
 namespace engine {
 class GameObject;
@@ -20,7 +20,8 @@ class GameEffectPooledObject final : public PooledObject {
 public:
     class PooledObjectGameEffectSettings final : public PooledObject::PooledObjectSettings {
     public:
-        PooledObjectGameEffectSettings(const engine::Vector3& position, bool enabled, const engine::Quaternion& rotation,
+        PooledObjectGameEffectSettings(const engine::Vector3& position, bool enabled,
+                                       const engine::Quaternion& rotation,
                                        const GameEffect::GameEffectSettings& gameEffectSettings)
             : PooledObjectSettings(position, enabled), gameEffectSettings(gameEffectSettings), rotation(rotation) {}
         PooledObjectGameEffectSettings(bool enabled, const engine::Quaternion& rotation,

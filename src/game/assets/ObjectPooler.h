@@ -6,6 +6,13 @@
 //
 // T is the pooled component type and implements IPooledObject<TType>. A concrete pooler derives
 // from ObjectPooler<T, TType>, declares SKYSTILT_OBJECT and calls ReflectPooler in its Reflect.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -16,13 +23,6 @@
 #include "engine/seq/SequenceRunner.h"
 #include "game/assets/IPooledObject.h"
 #include "game/assets/PoolerSettings.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <string>
-#include <type_traits>
-#include <vector>
 
 template <class T, class TType>
 class ObjectPooler : public engine::Component {
@@ -67,8 +67,9 @@ public:
         for (engine::Ref<T>& entry : pool) {
             T* object = entry.Get();
             if (!object) {
-                engine::Log::Error("{0} had one of its pooled objects destroyed! Should not be destroying pooled objects!",
-                                   GetGameObject().GetName());
+                engine::Log::Error(
+                    "{0} had one of its pooled objects destroyed! Should not be destroying pooled objects!",
+                    GetGameObject().GetName());
                 engine::StartSequence(*this, RemoveDestroyedEntriesNextFrame());
                 continue;
             }
@@ -83,7 +84,8 @@ public:
         }
         engine::GameObject* prefab = GetPrefabOfType(type);
         if (!prefab) {
-            engine::Log::Error("Failed to get a prefab of type {0} from {1}", TypeText(type), GetGameObject().GetName());
+            engine::Log::Error("Failed to get a prefab of type {0} from {1}", TypeText(type),
+                               GetGameObject().GetName());
             return nullptr;
         }
         engine::GameObject* copy = engine::Instantiate(prefab, HolderObject());

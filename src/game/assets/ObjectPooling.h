@@ -6,6 +6,9 @@
 // hand-out and its return allocate nothing.
 //
 // The pool keeps no list of objects in use: every object handed out must be returned exactly once.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Ref.h"
@@ -13,9 +16,6 @@
 #include "game/assets/BasicPooledObject.h"
 #include "game/assets/GameEffectPooledObject.h"
 #include "game/assets/PooledObject.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 class AudioMixerGroup;

@@ -1,12 +1,12 @@
 #include "game/assets/ParticleSystemExtended.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/SphereCollider.h"
-
-#include <algorithm>
 
 namespace {
 

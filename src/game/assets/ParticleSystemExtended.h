@@ -2,11 +2,11 @@
 // Keeps the live particles of the particle system on its object outside a set of spheres, when the
 // system's collision module is enabled: a particle inside a sphere is put on its surface and given
 // the module's bounce and dampening.
+#include <vector>
+
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 namespace engine {
 class SphereCollider;

@@ -1,9 +1,9 @@
 #pragma once
 // Authored templates of an ObjectPooler and the holder its copies live under.
-#include "engine/core/Reflect.h"
-#include "engine/core/Ref.h"
-
 #include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 class GameObject;

@@ -37,21 +37,36 @@ engine::Transform* PrefabSpawner::SpawnTransform(engine::Transform& original) {
     engine::Transform& reference = spawnTransform ? *spawnTransform.Get() : own;
     engine::Vector3 pos;
     switch (position) {
-        case TransformType::Spawner: pos = reference.GetPosition(); break;
-        case TransformType::Original: pos = original.GetPosition(); break;
-        case TransformType::Identity: break;
+        case TransformType::Spawner:
+            pos = reference.GetPosition();
+            break;
+        case TransformType::Original:
+            pos = original.GetPosition();
+            break;
+        case TransformType::Identity:
+            break;
     }
     engine::Quaternion rot = engine::Quaternion::Identity();
     switch (rotation) {
-        case TransformType::Spawner: rot = reference.GetRotation(); break;
-        case TransformType::Original: rot = original.GetRotation(); break;
-        case TransformType::Identity: break;
+        case TransformType::Spawner:
+            rot = reference.GetRotation();
+            break;
+        case TransformType::Original:
+            rot = original.GetRotation();
+            break;
+        case TransformType::Identity:
+            break;
     }
     engine::Vector3 size = engine::Vector3::One();
     switch (scale) {
-        case TransformType::Spawner: size = reference.GetLossyScale(); break;
-        case TransformType::Original: size = original.GetLocalScale(); break;
-        case TransformType::Identity: break;
+        case TransformType::Spawner:
+            size = reference.GetLossyScale();
+            break;
+        case TransformType::Original:
+            size = original.GetLocalScale();
+            break;
+        case TransformType::Identity:
+            break;
     }
     engine::GameObject* copy = engine::Instantiate(&original.GetGameObject(), nullptr, pos, rot);
     if (!copy) return nullptr;

@@ -2,10 +2,10 @@
 // Places a copy of a template: by itself on creation or before the first frame, or when asked.
 // Position, rotation and scale each come from the spawner (or its reference transform), the
 // template, or identity. With `replace` the copy takes the spawner's place and the spawner goes.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 namespace engine {
 class Transform;

@@ -1,10 +1,10 @@
 #pragma once
 // Plays the particle systems of an effect that belongs to another object (the power-up effect on
 // the runner). With recycleOnEnd its object goes to the garbage bin after RecycleAfterTime seconds.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 namespace engine {
 class ParticleSystem;

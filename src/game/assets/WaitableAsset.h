@@ -1,10 +1,10 @@
 #pragma once
 // A wait object for an asset load: a sequence that waits on it resumes once waitWhileFunc stops holding
 // (at once when there is none). The asset is in `result` from then on, or nullptr when it did not load.
+#include <functional>
+
 #include "engine/core/Ref.h"
 #include "engine/core/YieldInstruction.h"
-
-#include <functional>
 
 template <class T>
 class WaitableAsset : public engine::YieldInstruction {

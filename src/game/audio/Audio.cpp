@@ -75,7 +75,8 @@ GameSound* Audio::PlayClipAt(engine::AudioClip* clip, const engine::Vector3& pos
         source->outputAudioMixerGroup = mixerGroup;
     } else {
         AudioManager* manager = AudioManager::instance.Get();
-        source->outputAudioMixerGroup = manager ? manager->masterAudioMixerGroup : engine::Ref<engine::AudioMixerGroup>();
+        source->outputAudioMixerGroup =
+            manager ? manager->masterAudioMixerGroup : engine::Ref<engine::AudioMixerGroup>();
     }
     object->Play();
     object->ReturnAfterUsed(useTimeScale);

@@ -3,10 +3,10 @@
 // an AudioGroup), takes a pooled audio object from ObjectPooling, sets up and starts its source and
 // returns the object to the pool when the clip has finished. Every play returns the GameSound that
 // plays (the caller may still adjust its source in the same frame), or nullptr when nothing plays.
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
-
-#include <vector>
 
 namespace engine {
 class AudioClip;
@@ -23,8 +23,8 @@ public:
     using GroupList = std::vector<engine::Ref<AudioGroup>>;
 
     /// 2D at the origin.
-    static GameSound* PlayClip(engine::AudioClip* clip, engine::AudioMixerGroup* mixerGroup = nullptr,
-                               float vol = 1.0f, float pitch = 1.0f, bool loop = false);
+    static GameSound* PlayClip(engine::AudioClip* clip, engine::AudioMixerGroup* mixerGroup = nullptr, float vol = 1.0f,
+                               float pitch = 1.0f, bool loop = false);
     /// A uniformly random clip of the list, 2D, pitch 1.
     static GameSound* PlayClip(const ClipList& clips, engine::AudioMixerGroup* mixerGroup = nullptr, float vol = 1.0f,
                                bool loop = false);

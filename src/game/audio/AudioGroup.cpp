@@ -1,11 +1,11 @@
 #include "game/audio/AudioGroup.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
-
-#include <algorithm>
 
 const AudioGroup3DSoundSettings& AudioGroup::Get3DSoundSettings() {
     const AudioGroup3DSoundSettings& s = audioGroup3DSoundSettings;
@@ -67,7 +67,8 @@ bool AudioGroup::Validate(std::string& problem) {
         problem = "pitch must be above 0";
         return false;
     }
-    if (std::none_of(clipList.begin(), clipList.end(), [](const engine::Ref<engine::AudioClip>& c) { return c.Get(); })) {
+    if (std::none_of(clipList.begin(), clipList.end(),
+                     [](const engine::Ref<engine::AudioClip>& c) { return c.Get(); })) {
         problem = "no clip in clipList";
         return false;
     }

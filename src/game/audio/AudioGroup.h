@@ -4,11 +4,11 @@
 //
 //     {"type": "AudioGroup", "groupType": 4, "clipList": [{"asset": "Sfx_PickupGem01"}, {"asset": "Sfx_PickupGem02"}],
 //      "volume": 0.8, "mixerAttach": {"asset": "GameMixer", "sub": "Gameplay"}}
+#include <vector>
+
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Ref.h"
 #include "game/audio/AudioGroup3DSoundSettings.h"
-
-#include <vector>
 
 namespace engine {
 class AudioClip;

@@ -1,14 +1,14 @@
 #include "game/audio/AudioManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/Save.h"
-
-#include <algorithm>
-#include <cmath>
 
 void AudioManager::Awake() { instance = this; }
 

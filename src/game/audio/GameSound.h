@@ -1,13 +1,13 @@
 #pragma once
 // Drives the audio source on its object: optional following of a transform, pitch tied to the time
 // scale, and (for sounds that are not pooled) destroying the object once the clip has played.
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
 #include "engine/seq/Sequence.h"
 #include "game/audio/AudioGroup3DSoundSettings.h"
-
-#include <optional>
 
 namespace engine {
 class AudioClip;

@@ -1,5 +1,7 @@
 #include "game/audio/MusicSystem.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixerSnapshot.h"
 #include "engine/audio/AudioSource.h"
@@ -10,8 +12,6 @@
 #include "game/flow/Save.h"
 #include "game/ui/GameScreenType.h"
 #include "game/ui/GameUI.h"
-
-#include <algorithm>
 
 void MusicSystem::Awake() {
     MusicSystem* existing = instance.Get();
@@ -218,7 +218,8 @@ void MusicSystem::DetachPieceSound() {
     if (source == nullptr || cueClips.poleClips.empty()) return;
     engine::Random& random = engine::Random::Shared();
     source->pitch = random.Range(POLE_PITCH_MIN, POLE_PITCH_MAX);
-    source->clip = cueClips.poleClips[static_cast<std::size_t>(random.Range(0, static_cast<int>(cueClips.poleClips.size())))];
+    source->clip =
+        cueClips.poleClips[static_cast<std::size_t>(random.Range(0, static_cast<int>(cueClips.poleClips.size())))];
     source->Play();
 }
 

@@ -6,16 +6,16 @@
 // starts the new track, moves the mixer to the matching snapshot (which fades the old track out) and stops the
 // old track once the snapshot time has passed. Every screen that opens sets the mutes of `mutableMixTracks` and a
 // target for the "MenuFilter" low-pass on the gameplay music, and the filter fades there at once.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/GameState.h"
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 namespace engine {
 class AudioClip;

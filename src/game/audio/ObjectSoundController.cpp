@@ -4,7 +4,8 @@
 #include "engine/core/Random.h"
 
 void ObjectSoundController::Awake() {
-    if (engine::AudioSource* source = objectSource.Get()) source->pitch = engine::Random::Shared().Range(minPitch, maxPitch);
+    if (engine::AudioSource* source = objectSource.Get())
+        source->pitch = engine::Random::Shared().Range(minPitch, maxPitch);
 }
 
 void ObjectSoundController::Reflect(engine::Reflector<ObjectSoundController>& r) {

@@ -1,5 +1,8 @@
 #include "game/audio/SoundManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
@@ -12,9 +15,6 @@
 #include "game/flow/Save.h"
 #include "game/ui/GameUI.h"
 #include "game/util/Curves.h"
-
-#include <algorithm>
-#include <cmath>
 
 void SoundManager::Awake() {
     instance = this;
@@ -58,7 +58,9 @@ void SoundManager::ApplySoundSwitch() {
     Write(UI_VOLUME_PARAMETER, db);
 }
 
-void SoundManager::ApplyMusicSwitch() { Write(MUSIC_VOLUME_PARAMETER, musicOn ? VolumeToDecibels(musicVolume) : OFF_DECIBELS); }
+void SoundManager::ApplyMusicSwitch() {
+    Write(MUSIC_VOLUME_PARAMETER, musicOn ? VolumeToDecibels(musicVolume) : OFF_DECIBELS);
+}
 
 void SoundManager::SetSoundVolume(float volume) {
     soundVolume = engine::Mathf::Clamp01(volume == volume ? volume : 1.0f);

@@ -2,13 +2,13 @@
 // Everything set on the game mixer as a whole: the player's sound and music switches (and volumes), the mutes of
 // chosen groups while a result or settings screen is open, the music filter fades and the typed button sounds.
 // A scene singleton: each game scene's copy re-applies the saved switches when it starts.
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
-
-#include <string>
-#include <vector>
 
 namespace engine {
 class AudioClip;

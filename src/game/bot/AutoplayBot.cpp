@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInputBackend.h"
@@ -66,9 +66,12 @@ AutoplayBot::AutoplayBot(engine::ScriptedInputBackend& f, Options o)
     : finger(&f), options(o), trace(std::getenv("SKYSTILT_BOT_TRACE") != nullptr), random(o.seed) {}
 
 bool AutoplayBot::ParseProfile(const std::string& name, Profile& profile) {
-    if (name == "perfect") profile = Profile::Perfect;
-    else if (name == "human") profile = Profile::Human;
-    else return false;
+    if (name == "perfect")
+        profile = Profile::Perfect;
+    else if (name == "human")
+        profile = Profile::Human;
+    else
+        return false;
     return true;
 }
 
@@ -209,7 +212,8 @@ void AutoplayBot::FinishRun(bool completed, const char* cause) {
             if (engine::Collider* c = physics.groundHit.collider.Get()) {
                 // The block is the nearest ancestor named after a finish block.
                 for (engine::Transform* t = &c->GetTransform(); t; t = t->GetParent())
-                    if (ContainsWord(t->GetGameObject().GetName(), "finish") || ContainsWord(t->GetGameObject().GetName(), "jackpot")) {
+                    if (ContainsWord(t->GetGameObject().GetName(), "finish") ||
+                        ContainsWord(t->GetGameObject().GetName(), "jackpot")) {
                         current.block = t->GetGameObject().GetName();
                         break;
                     }
@@ -224,15 +228,14 @@ void AutoplayBot::FinishRun(bool completed, const char* cause) {
             current.cause = cause;
         } else {
             float ground = 0.0f;
-            const bool overGround = GroundBelow(physics.PawnTransform() ? physics.PawnTransform()->GetPosition()
-                                                                        : engine::Vector3{},
-                                                ground);
+            const bool overGround = GroundBelow(
+                physics.PawnTransform() ? physics.PawnTransform()->GetPosition() : engine::Vector3{}, ground);
             current.cause = (!overGround || physics.position.y < lastGroundHeight - HOLE_DEPTH) ? "fall" : "obstacle";
         }
     }
     results.push_back(current);
-    engine::Log::Info("Autoplay: level {0} {1}{2} after {3:.1f} s, {4} gems, {5} pole pieces{6}", current.levelIndex + 1,
-                      completed ? "completed" : "failed",
+    engine::Log::Info("Autoplay: level {0} {1}{2} after {3:.1f} s, {4} gems, {5} pole pieces{6}",
+                      current.levelIndex + 1, completed ? "completed" : "failed",
                       completed ? "" : " in " + current.pattern + " (" + current.cause + ")", current.simulatedSeconds,
                       current.gems, current.polePieces, completed ? ", block " + current.block : "");
     if (options.levels > 0 && static_cast<int>(results.size()) >= options.levels) done = true;
@@ -273,8 +276,8 @@ engine::Button* AutoplayBot::FindButton(const char* word) {
     if (!engine) return nullptr;
     engine::SceneManager& scenes = engine->Scenes();
     // Popups kept across scene loads live in the persistent scene.
-    for (engine::Scene* scene : {scenes.GetActiveScene(),
-                                 scenes.HasDontDestroyOnLoadScene() ? &scenes.DontDestroyOnLoadScene() : nullptr}) {
+    for (engine::Scene* scene :
+         {scenes.GetActiveScene(), scenes.HasDontDestroyOnLoadScene() ? &scenes.DontDestroyOnLoadScene() : nullptr}) {
         if (!scene) continue;
         for (engine::GameObject* root : scene->GetRootGameObjects())
             for (engine::Button* b : root->GetComponentsInChildren<engine::Button>(false))
@@ -399,11 +402,12 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
     const auto action = player->acrobatics.actionType;
     using Action = PawnAcrobaticsSystem::ActionBehaviourType;
     if (trace && engine::Time::frameCount % 30 == 0)
-        engine::Log::Info("Autoplay trace: t {0:.2f} x {1:.2f} y {2:.2f} v ({3:.2f}, {4:.2f}) grounded {5} rail {6} "
-                          "running {7} action {8} finger {9} wall {10:.2f} hole {11:.2f}",
-                          engine::Time::time, physics.position.x, physics.position.y, physics.velocity.x,
-                          physics.velocity.y, physics.grounded, physics.railGrinding, physics.running,
-                          static_cast<int>(action), fingerDown, WallAhead(physics, 4.0f), HoleAhead(physics, 3.0f));
+        engine::Log::Info(
+            "Autoplay trace: t {0:.2f} x {1:.2f} y {2:.2f} v ({3:.2f}, {4:.2f}) grounded {5} rail {6} "
+            "running {7} action {8} finger {9} wall {10:.2f} hole {11:.2f}",
+            engine::Time::time, physics.position.x, physics.position.y, physics.velocity.x, physics.velocity.y,
+            physics.grounded, physics.railGrinding, physics.running, static_cast<int>(action), fingerDown,
+            WallAhead(physics, 4.0f), HoleAhead(physics, 3.0f));
 
     // A move on its way to the finger is a decision made: wait for it before judging the runner again.
     if (!pendingMoves.empty()) return;
@@ -423,8 +427,10 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
             Release();
         } else if (!physics.running) {
             // Stopped by a wall: holding restarts running, and a fresh press then vaults.
-            if (fingerDown) Release();
-            else Press(RUN_PRESS);
+            if (fingerDown)
+                Release();
+            else
+                Press(RUN_PRESS);
         } else {
             Release();
         }
@@ -437,8 +443,10 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
         const float lead = LookAhead(physics);
         const bool nearEnd = end && end->position - physics.position.x <= RAIL_JUMP_DISTANCE + lead;
         const bool wall = WallAhead(physics, 2.0f + lead) <= WALL_REACTION_DISTANCE + lead;
-        if ((nearEnd || wall) && !fingerDown) Press(RUN_PRESS);
-        else if (!(nearEnd || wall)) Release();
+        if ((nearEnd || wall) && !fingerDown)
+            Press(RUN_PRESS);
+        else if (!(nearEnd || wall))
+            Release();
         return;
     }
 
@@ -470,11 +478,13 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
         // Aim: glide until a fall from here would come down on the chosen block or part, then let go.
         const float landing = FallLanding(physics, physics.velocity);
         if (trace && engine::Time::frameCount % 5 == 0)
-            engine::Log::Info("Autoplay trace: aim x {0:.2f} landing {1:.2f} target {2:.2f}..{3:.2f}", physics.position.x,
-                              landing, targetFrom, targetTo);
+            engine::Log::Info("Autoplay trace: aim x {0:.2f} landing {1:.2f} target {2:.2f}..{3:.2f}",
+                              physics.position.x, landing, targetFrom, targetTo);
         const bool shortOfTarget = landing < targetFrom + (targetTo - targetFrom) * AIM_FRACTION;
-        if (shortOfTarget && !fingerDown) Press(RUN_PRESS);
-        else if (!shortOfTarget) Release();
+        if (shortOfTarget && !fingerDown)
+            Press(RUN_PRESS);
+        else if (!shortOfTarget)
+            Release();
         return;
     }
     if (physics.velocity.y < 0.0f && (overFinisher || !landingSafe) && !(wallNear && landingSafe)) {

@@ -105,7 +105,8 @@ void OrbitingCamera::OrbitStep() {
     smoothed.y = engine::Mathf::Lerp(smoothed.y, target.y, follow.followSpeedY * dt);
     smoothed.z = engine::Mathf::Lerp(smoothed.z, target.z, follow.followSpeedZ * dt);
     if (follow.maxVerticalLag > 0.0f)
-        smoothed.y = engine::Mathf::Clamp(smoothed.y, target.y - follow.maxVerticalLag, target.y + follow.maxVerticalLag);
+        smoothed.y =
+            engine::Mathf::Clamp(smoothed.y, target.y - follow.maxVerticalLag, target.y + follow.maxVerticalLag);
 
     if (eulers.yaw < 0.0f) eulers.yaw += 360.0f;
     if (eulers.yaw > 360.0f) eulers.yaw -= 360.0f;

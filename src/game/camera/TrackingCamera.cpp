@@ -20,8 +20,8 @@ void TrackingCamera::FixedUpdateCamera() {
     const float lowest = -std::tan(maxPitch * engine::Mathf::DEG2RAD) * std::max(horizontal, 1e-3f);
     if (look.y < lowest) look.y = lowest;
     const engine::Quaternion wanted = engine::Quaternion::LookRotation(look.Normalized());
-    t.SetRotation(engine::Quaternion::Slerp(t.GetRotation(), wanted,
-                                            std::min(1.0f, turnSpeed * engine::Time::fixedDeltaTime)));
+    t.SetRotation(
+        engine::Quaternion::Slerp(t.GetRotation(), wanted, std::min(1.0f, turnSpeed * engine::Time::fixedDeltaTime)));
 }
 
 void TrackingCamera::Reflect(engine::Reflector<TrackingCamera>& r) {

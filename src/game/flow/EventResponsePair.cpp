@@ -1,10 +1,10 @@
 #include "game/flow/EventResponsePair.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/flow/GameEventBase.h"
-
-#include <vector>
 
 namespace GameEvents {
 

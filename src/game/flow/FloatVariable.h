@@ -1,9 +1,9 @@
 #pragma once
 // A shared float with optional bounds and events raised when it or its bounds are set.
-#include "game/flow/SharedVariable.h"
-
 #include <cstdint>
 #include <string>
+
+#include "game/flow/SharedVariable.h"
 
 namespace SOVariables {
 

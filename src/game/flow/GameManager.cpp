@@ -18,9 +18,9 @@
 #include "game/pawn/Player.h"
 #include "game/sdk/Tribbon.h"
 #include "game/ui/DebugPanel.h"
-#include "game/ui/SecretMenu.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/ScreenFade.h"
+#include "game/ui/SecretMenu.h"
 
 namespace {
 

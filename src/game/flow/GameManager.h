@@ -2,13 +2,13 @@
 // The game-state machine of one game scene: main menu, the run, game over, level complete and pause, and the
 // restart that loads the game scene anew for every attempt. Each state change opens the matching screen,
 // switches the matching camera view and tells the music system.
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
 #include "game/flow/GameState.h"
-
-#include <string>
-#include <vector>
 
 namespace engine {
 class Transform;

@@ -1,15 +1,15 @@
 #include "game/flow/GameSaveData.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/FileIo.h"
-#include "game/flow/Save.h"
-#include "game/sdk/Tribbon.h"
-
 #include <algorithm>
 #include <charconv>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileIo.h"
+#include "game/flow/Save.h"
+#include "game/sdk/Tribbon.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "game/flow/LoadingScene.h"
 
+#include <cmath>
+
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,8 +15,6 @@
 #include "game/assets/AssetManager.h"
 #include "game/flow/SceneInitializer.h"
 #include "game/sdk/Tribbon.h"
-
-#include <cmath>
 
 void LoadingScene::Awake() {
     passed = false;

@@ -1,14 +1,14 @@
 #pragma once
 // The loading scene: shows the loading bar while the SDK starts, the asset store initialises and the game scene
-// loads in the background, behind the intro on a display; on low-end devices it first lowers the resolution. It activates the game scene once
-// that is loaded and the SDK is initialised, then unloads itself. Runs once per process.
+// loads in the background, behind the intro on a display; on low-end devices it first lowers the resolution. It
+// activates the game scene once that is loaded and the SDK is initialised, then unloads itself. Runs once per process.
+#include <memory>
+
 #include "engine/assets/AssetReference.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
-
-#include <memory>
 
 namespace engine {
 class Image;

@@ -1,12 +1,12 @@
 #include "game/flow/SaveData.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/DataFolder.h"
-#include "engine/platform/FileIo.h"
-
 #include <exception>
 #include <optional>
 #include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIo.h"
 
 SaveData::SaveData(const char* name) : fileName(name) {}
 
@@ -46,8 +46,10 @@ void SaveData::Load() {
         }
     } catch (const std::exception& e) {
         engine::Log::Error("The save file in {0} was invalid! Exception: {1}", path, e.what());
-        if (text) KeepBackup(*text);
-        else MoveAside();
+        if (text)
+            KeepBackup(*text);
+        else
+            MoveAside();
         Reset();
     }
 }

@@ -1,5 +1,7 @@
 #include "game/flow/SceneInitializer.h"
 
+#include <optional>
+
 #include "engine/core/Application.h"
 #include "engine/platform/NativeBridge.h"
 #include "engine/render/QualitySettings.h"
@@ -10,8 +12,6 @@
 #include "game/sdk/GdprManager.h"
 #include "game/sdk/Tribbon.h"
 #include "game/ui/ScreenFade.h"
-
-#include <optional>
 
 void SceneInitializer::Awake() {
     Save::gameData.Load();

@@ -1,12 +1,12 @@
 #include "game/flow/SettingsSaveData.h"
 
+#include <stdexcept>
+
 #include "engine/platform/Preferences.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/Save.h"
 #include "game/haptics/Vibration.h"
-
-#include <stdexcept>
 
 void SettingsSaveData::Reflect(engine::Reflector<SettingsSaveData>& r) {
     r.Field("soundEnabled", &SettingsSaveData::soundEnabled);

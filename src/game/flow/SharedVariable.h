@@ -2,13 +2,13 @@
 // The body shared by the numeric shared variables: a value with optional bounds (both 0 means unbounded)
 // and events raised when the value or a bound is set. A variable type derives from SharedVariable<T> and
 // reflects its fields through ReflectShared.
+#include <utility>
+
 #include "engine/assets/DataAsset.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Ref.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/VariableStartValueType.h"
-
-#include <utility>
 
 namespace SOVariables {
 
@@ -47,11 +47,20 @@ public:
     /// Applies the start value type (on load); raises nothing.
     void OnEnable() {
         switch (variableStartValueType) {
-            case VariableStartValueType::Default: currentValue = T{}; break;
-            case VariableStartValueType::Min: currentValue = minValue; break;
-            case VariableStartValueType::Max: currentValue = maxValue; break;
-            case VariableStartValueType::Custom: currentValue = customStartValue; break;
-            case VariableStartValueType::EditorValue: break;
+            case VariableStartValueType::Default:
+                currentValue = T{};
+                break;
+            case VariableStartValueType::Min:
+                currentValue = minValue;
+                break;
+            case VariableStartValueType::Max:
+                currentValue = maxValue;
+                break;
+            case VariableStartValueType::Custom:
+                currentValue = customStartValue;
+                break;
+            case VariableStartValueType::EditorValue:
+                break;
         }
     }
 
@@ -72,13 +81,16 @@ protected:
         r.Field("minValue", static_cast<T Derived::*>(&Derived::minValue));
         r.Field("maxValue", static_cast<T Derived::*>(&Derived::maxValue));
         r.Field("currentValue", static_cast<T Derived::*>(&Derived::currentValue));
-        r.Field("variableStartValueType", static_cast<VariableStartValueType Derived::*>(&Derived::variableStartValueType));
+        r.Field("variableStartValueType",
+                static_cast<VariableStartValueType Derived::*>(&Derived::variableStartValueType));
         r.Field("customStartValue", static_cast<T Derived::*>(&Derived::customStartValue));
         using EventRef = engine::Ref<GameEvents::GameEvent>;
         r.Field("eventToRaiseOnCurrentValueChange",
                 static_cast<EventRef Derived::*>(&Derived::eventToRaiseOnCurrentValueChange));
-        r.Field("eventToRaiseOnMinValueChange", static_cast<EventRef Derived::*>(&Derived::eventToRaiseOnMinValueChange));
-        r.Field("eventToRaiseOnMaxValueChange", static_cast<EventRef Derived::*>(&Derived::eventToRaiseOnMaxValueChange));
+        r.Field("eventToRaiseOnMinValueChange",
+                static_cast<EventRef Derived::*>(&Derived::eventToRaiseOnMinValueChange));
+        r.Field("eventToRaiseOnMaxValueChange",
+                static_cast<EventRef Derived::*>(&Derived::eventToRaiseOnMaxValueChange));
         r.Method("SetValue", static_cast<void (Derived::*)(T)>(&Derived::SetValue));
         r.Method("Add", static_cast<void (Derived::*)(T)>(static_cast<void (SharedVariable::*)(T)>(&Derived::Add)));
         r.Method("SetMinValue", static_cast<void (Derived::*)(T)>(&Derived::SetMinValue));

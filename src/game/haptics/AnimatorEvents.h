@@ -1,10 +1,10 @@
 #pragma once
 // Targets of authored animation events: vibrations through the haptic facade and one-shot sounds,
 // either flat or at this object's position.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 namespace engine {
 class AudioClip;

@@ -1,13 +1,13 @@
 #include "game/haptics/Vibration.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
 #include "engine/seq/Sequence.h"
 #include "engine/seq/SequenceRunner.h"
 #include "game/haptics/VibrationManager.h"
-
-#include <optional>
-#include <utility>
 
 namespace {
 
@@ -42,8 +42,8 @@ engine::Sequence TransientLoop(float duration, OptionalCurve intensityCurve, flo
 }
 
 void StartTransient(float duration, const engine::Curve* intensityCurve, float intensity,
-                    const engine::Curve* sharpnessCurve, float sharpness, engine::Component& host,
-                    float updateInterval, bool useAndroid) {
+                    const engine::Curve* sharpnessCurve, float sharpness, engine::Component& host, float updateInterval,
+                    bool useAndroid) {
     if (!Vibration::enabled || !useAndroid || !VibrationManager::Android()) return;
     engine::StartSequence(host, TransientLoop(duration, Copy(intensityCurve), intensity, Copy(sharpnessCurve),
                                               sharpness, updateInterval));
@@ -87,18 +87,30 @@ void Vibration::Vibrate(const VibrationPattern& vibrationPattern) {
 void Vibration::Impact(IosTapticFeedback::ImpactFeedback index) {
     using IosTapticFeedback::ImpactFeedback;
     switch (index) {
-        case ImpactFeedback::Light: Vibrate(HapticTypes::LightImpact, false); break;
-        case ImpactFeedback::Medium: Vibrate(HapticTypes::MediumImpact, false); break;
-        case ImpactFeedback::Heavy: Vibrate(HapticTypes::HeavyImpact, false); break;
+        case ImpactFeedback::Light:
+            Vibrate(HapticTypes::LightImpact, false);
+            break;
+        case ImpactFeedback::Medium:
+            Vibrate(HapticTypes::MediumImpact, false);
+            break;
+        case ImpactFeedback::Heavy:
+            Vibrate(HapticTypes::HeavyImpact, false);
+            break;
     }
 }
 
 void Vibration::Notification(IosTapticFeedback::NotificationFeedback index) {
     using IosTapticFeedback::NotificationFeedback;
     switch (index) {
-        case NotificationFeedback::Success: Vibrate(HapticTypes::Success, false); break;
-        case NotificationFeedback::Warning: Vibrate(HapticTypes::Warning, false); break;
-        case NotificationFeedback::Error: Vibrate(HapticTypes::Failure, false); break;
+        case NotificationFeedback::Success:
+            Vibrate(HapticTypes::Success, false);
+            break;
+        case NotificationFeedback::Warning:
+            Vibrate(HapticTypes::Warning, false);
+            break;
+        case NotificationFeedback::Error:
+            Vibrate(HapticTypes::Failure, false);
+            break;
     }
 }
 
@@ -124,14 +136,12 @@ void Vibration::VibrateDelayed(HapticTypes hapticType, float delay, engine::Comp
 
 void Vibration::ContinuousHpaticWithCurve(float duration, const engine::Curve* intensityCurve, float sharpness,
                                           engine::Component& host, float updateInterval, bool useAndroid) {
-    StartTransient(duration, intensityCurve, MISSING_CURVE_VALUE, nullptr, sharpness, host, updateInterval,
-                   useAndroid);
+    StartTransient(duration, intensityCurve, MISSING_CURVE_VALUE, nullptr, sharpness, host, updateInterval, useAndroid);
 }
 
 void Vibration::ContinuousHpaticWithCurve(float duration, float intensity, const engine::Curve* sharpnessCurve,
                                           engine::Component& host, float updateInterval, bool useAndroid) {
-    StartTransient(duration, nullptr, intensity, sharpnessCurve, MISSING_CURVE_VALUE, host, updateInterval,
-                   useAndroid);
+    StartTransient(duration, nullptr, intensity, sharpnessCurve, MISSING_CURVE_VALUE, host, updateInterval, useAndroid);
 }
 
 void Vibration::ContinuousHpaticWithCurve(float duration, const engine::Curve* intensityCurve,

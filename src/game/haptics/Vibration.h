@@ -1,12 +1,12 @@
 #pragma once
 // The game-facing haptic facade. Every operation that makes the device vibrate first checks the global
 // switch, which mirrors the player's vibration setting; only Cancel ignores it.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Curve.h"
 #include "game/haptics/HapticTypes.h"
 #include "game/haptics/IosTapticFeedback.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 class Component;

@@ -1,11 +1,11 @@
 #include "game/haptics/VibrationManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/platform/NativeBridge.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+
+#include "engine/core/Log.h"
+#include "engine/platform/NativeBridge.h"
 
 void VibrationManager::Vibrate() { AndroidVibrate(MediumDuration); }
 
@@ -14,16 +14,29 @@ void VibrationManager::Vibrate(std::int64_t milliseconds) { AndroidVibrate(milli
 void VibrationManager::Haptic(HapticTypes type, bool defaultToRegularVibrate) {
     (void)defaultToRegularVibrate;  // iOS only
     switch (type) {
-        case HapticTypes::Selection: AndroidVibrate(LightDuration, LightAmplitude); break;
-        case HapticTypes::Success: AndroidVibrate(_successPattern, _successPatternAmplitude, -1); break;
-        case HapticTypes::Warning: AndroidVibrate(_warningPattern, _warningPatternAmplitude, -1); break;
-        case HapticTypes::Failure: AndroidVibrate(_failurePattern, _failurePatternAmplitude, -1); break;
-        case HapticTypes::LightImpact: AndroidVibrate(_lightimpactPattern, _lightimpactPatternAmplitude, -1); break;
+        case HapticTypes::Selection:
+            AndroidVibrate(LightDuration, LightAmplitude);
+            break;
+        case HapticTypes::Success:
+            AndroidVibrate(_successPattern, _successPatternAmplitude, -1);
+            break;
+        case HapticTypes::Warning:
+            AndroidVibrate(_warningPattern, _warningPatternAmplitude, -1);
+            break;
+        case HapticTypes::Failure:
+            AndroidVibrate(_failurePattern, _failurePatternAmplitude, -1);
+            break;
+        case HapticTypes::LightImpact:
+            AndroidVibrate(_lightimpactPattern, _lightimpactPatternAmplitude, -1);
+            break;
         case HapticTypes::MediumImpact:
             AndroidVibrate(_mediumimpactPattern, _mediumimpactPatternAmplitude, -1);
             break;
-        case HapticTypes::HeavyImpact: AndroidVibrate(_HeavyimpactPattern, _HeavyimpactPatternAmplitude, -1); break;
-        default: break;
+        case HapticTypes::HeavyImpact:
+            AndroidVibrate(_HeavyimpactPattern, _HeavyimpactPatternAmplitude, -1);
+            break;
+        default:
+            break;
     }
 }
 
@@ -93,9 +106,8 @@ bool VibrationManager::PatternValid(const std::vector<std::int64_t>& pattern, co
         fault = "no segment after the delay has a duration";
     else if (amplitudes != nullptr && amplitudes->size() != pattern.size())
         fault = "the amplitude list does not match the timings";
-    else if (amplitudes != nullptr && std::any_of(amplitudes->begin(), amplitudes->end(), [](int a) {
-                 return a < 0 || a > 255;
-             }))
+    else if (amplitudes != nullptr &&
+             std::any_of(amplitudes->begin(), amplitudes->end(), [](int a) { return a < 0 || a > 255; }))
         fault = "an amplitude is outside 0..255";
     else if (repeat < -1 || repeat >= static_cast<int>(pattern.size()))
         fault = "the repeat index is outside the pattern";

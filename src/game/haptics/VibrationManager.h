@@ -1,11 +1,11 @@
 #pragma once
 // The device layer of the haptic service: turns haptic types and patterns into calls on the vibrator
 // service, choosing the plain calls below API level 26 and the amplitude-controlled effects from 26 on.
-#include "game/haptics/HapticTypes.h"
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "game/haptics/HapticTypes.h"
 
 class VibrationManager {
 public:
@@ -35,8 +35,8 @@ public:
     static inline const std::vector<int> _warningPatternAmplitude{0, HeavyAmplitude, 0, MediumAmplitude};
     static inline const std::vector<std::int64_t> _failurePattern{
         0, MediumDuration, LightDuration, MediumDuration, LightDuration, HeavyDuration, LightDuration, LightDuration};
-    static inline const std::vector<int> _failurePatternAmplitude{
-        0, MediumAmplitude, 0, MediumAmplitude, 0, HeavyAmplitude, 0, LightAmplitude};
+    static inline const std::vector<int> _failurePatternAmplitude{0, MediumAmplitude, 0, MediumAmplitude,
+                                                                  0, HeavyAmplitude,  0, LightAmplitude};
 
     static bool Android() { return true; }
     static bool iOS() { return false; }

@@ -64,8 +64,7 @@ PropSkin* Environment::GetPropSkin(const std::string& propSkinKey) const {
         PropSkin* skin = ref.Get();
         if (skin != nullptr && skin->propSkinKey == propSkinKey) candidates.push_back(skin);
     }
-    if (!candidates.empty())
-        return candidates[engine::Random::Shared().Range(0, static_cast<int>(candidates.size()))];
+    if (!candidates.empty()) return candidates[engine::Random::Shared().Range(0, static_cast<int>(candidates.size()))];
     if (!ignoreMissingPropSkinLogs)
         engine::Log::Error("Environment theme has no prop skin assigned with such key (" + propSkinKey + ")!");
     return nullptr;

@@ -11,7 +11,6 @@
 #include "game/flow/Save.h"
 #include "game/levels/LevelGenerator.h"
 #include "game/levels/LevelManager.h"
-
 #include "game/pickups/FinishBlock.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "engine/render/StaticBatching.h"
 #include "game/flow/Save.h"
 #include "game/levels/LevelManager.h"
-
 #include "game/pickups/FinishBlock.h"
 
 namespace {
@@ -61,14 +60,22 @@ FinishBlockType LevelGenerator::TokenType(const std::string& token) {
 
 std::vector<PatternType> LevelGenerator::LetterTypes(char letter) {
     switch (letter) {
-        case 'F': return {PatternType::Forward};
-        case 'R': return {PatternType::RightTurn};
-        case 'L': return {PatternType::LeftTurn};
-        case 'T': return {PatternType::LeftTurn, PatternType::RightTurn};
-        case 'E': return {PatternType::Elevated};
-        case 'G': return {PatternType::Gap};
-        case 'S': return {PatternType::Forward, PatternType::Elevated, PatternType::Gap};
-        default: return {};
+        case 'F':
+            return {PatternType::Forward};
+        case 'R':
+            return {PatternType::RightTurn};
+        case 'L':
+            return {PatternType::LeftTurn};
+        case 'T':
+            return {PatternType::LeftTurn, PatternType::RightTurn};
+        case 'E':
+            return {PatternType::Elevated};
+        case 'G':
+            return {PatternType::Gap};
+        case 'S':
+            return {PatternType::Forward, PatternType::Elevated, PatternType::Gap};
+        default:
+            return {};
     }
 }
 
@@ -129,8 +136,7 @@ std::vector<engine::Ref<Pattern>> LevelGenerator::GenerateLevel(LevelData* level
                 continue;
             }
         }
-        engine::GameObject* instance =
-            engine::Instantiate(&data->patternPrefab->GetGameObject(), root, p, q);
+        engine::GameObject* instance = engine::Instantiate(&data->patternPrefab->GetGameObject(), root, p, q);
         Pattern* pattern = instance ? instance->GetComponent<Pattern>() : nullptr;
         if (pattern == nullptr) continue;
         pattern->SetPatternActive(false);
@@ -213,9 +219,10 @@ std::vector<PatternData*> LevelGenerator::GetRandomMainPatterns(LevelData* level
             std::vector<PatternType> candidates = LetterTypes(letter);
             if (candidates.empty()) {
                 if (unknownLetters.insert(letter).second)
-                    engine::Log::Error("[Levels] Unknown pattern sequence letter ({0}) in {1}; any available "
-                                       "pattern type is used",
-                                       std::string(1, letter), engine::AssetStore::DisplayKey(sequence));
+                    engine::Log::Error(
+                        "[Levels] Unknown pattern sequence letter ({0}) in {1}; any available "
+                        "pattern type is used",
+                        std::string(1, letter), engine::AssetStore::DisplayKey(sequence));
                 candidates = types;
             }
             type = DrawOne(candidates);
@@ -325,8 +332,7 @@ FinishBlock* LevelGenerator::SpawnFinishBlock(int index, std::string token) {
     };
     std::vector<FinishBlockData*> candidates = candidatesOf(type);
     if (candidates.empty() && type != FinishBlockType::Reward) {
-        engine::Log::Error("[Levels] No finish block data of type {0}; a reward block is used",
-                           static_cast<int>(type));
+        engine::Log::Error("[Levels] No finish block data of type {0}; a reward block is used", static_cast<int>(type));
         candidates = candidatesOf(FinishBlockType::Reward);
     }
     if (candidates.empty()) {

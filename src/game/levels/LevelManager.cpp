@@ -116,8 +116,8 @@ void LevelManager::ParseJsonLevels() {
     usingDebugRandomizedLevels = !debugRandomized.empty();
 
     if (usingDebugManualLevels)
-        ReadDebugJson(debugManual, "debugManualLevelsJSON",
-                      &RemoteGameConfig::ManualLevels::manualLevels, manualLevels);
+        ReadDebugJson(debugManual, "debugManualLevelsJSON", &RemoteGameConfig::ManualLevels::manualLevels,
+                      manualLevels);
     else
         manualLevels = remote.manualLevelsJson.manualLevels;
     if (usingDebugManualLevelProgression)
@@ -175,9 +175,8 @@ LevelData* LevelManager::AdoptLevelData(std::unique_ptr<LevelData> levelData) {
     LevelData* adopted = levelData.get();
     std::vector<std::unique_ptr<LevelData>>& ownedLevelData = OwnedLevelData();
     // Older generated levels go, except the one still current (it stays until the new one replaces it).
-    std::erase_if(ownedLevelData, [](const std::unique_ptr<LevelData>& owned) {
-        return owned.get() != currentLevelData.Get();
-    });
+    std::erase_if(ownedLevelData,
+                  [](const std::unique_ptr<LevelData>& owned) { return owned.get() != currentLevelData.Get(); });
     ownedLevelData.push_back(std::move(levelData));
     return adopted;
 }
@@ -275,8 +274,7 @@ engine::Sequence LevelManager::LoadPatternData(std::string patternName, PatternC
     if (callback) callback(*arrived);
 }
 
-engine::Sequence LevelManager::LoadPatternList(std::string levelName, std::string patternList,
-                                               LevelCallback callback) {
+engine::Sequence LevelManager::LoadPatternList(std::string levelName, std::string patternList, LevelCallback callback) {
     if (patternList.size() > MAX_CATALOGUE_TEXT) {
         engine::Log::Warning("[Levels] Pattern list of {0} is {1} characters long, reading the first {2}",
                              Shown(levelName), patternList.size(), MAX_CATALOGUE_TEXT);
@@ -335,9 +333,8 @@ engine::Sequence LevelManager::GetRandomizedLevel(int levelIndex, LevelCallback 
         if (entry.u > levelIndex) continue;
         const std::string* lists[3] = {&entry.s, &entry.m, &entry.e};
         for (int pool = 0; pool < 3; ++pool) {
-            const std::string& text = lists[pool]->size() > MAX_CATALOGUE_TEXT
-                                          ? lists[pool]->substr(0, MAX_CATALOGUE_TEXT)
-                                          : *lists[pool];
+            const std::string& text =
+                lists[pool]->size() > MAX_CATALOGUE_TEXT ? lists[pool]->substr(0, MAX_CATALOGUE_TEXT) : *lists[pool];
             for (std::string& name : SplitAll(text)) {
                 if (name.empty()) continue;
                 if (poolSizes[pool] >= MAX_POOL_PATTERNS) {
@@ -350,9 +347,10 @@ engine::Sequence LevelManager::GetRandomizedLevel(int levelIndex, LevelCallback 
         }
     }
     if (capped)
-        engine::Log::Warning("[Levels] Randomized level pools of level {0} hold more than {1} names each; the rest "
-                             "is left out",
-                             levelIndex, MAX_POOL_PATTERNS);
+        engine::Log::Warning(
+            "[Levels] Randomized level pools of level {0} hold more than {1} names each; the rest "
+            "is left out",
+            levelIndex, MAX_POOL_PATTERNS);
 
     auto pools = std::make_shared<std::array<std::vector<engine::Ref<PatternData>>, 3>>();
     for (auto& [name, pool] : names) {
@@ -614,7 +612,8 @@ void LevelManager::RefreshPatternActivation() {
     for (int i = 0; i < static_cast<int>(currentLevelPatterns.size()); ++i) {
         Pattern* pattern = currentLevelPatterns[static_cast<std::size_t>(i)].Get();
         if (pattern == nullptr) continue;
-        const bool wanted = currentPatternIndex - activePatternsBehind <= i && i <= currentPatternIndex + activePatternsInFront;
+        const bool wanted =
+            currentPatternIndex - activePatternsBehind <= i && i <= currentPatternIndex + activePatternsInFront;
         if (wanted == pattern->IsActive()) continue;
         pattern->SetPatternActive(wanted);
         if (wanted && generator != nullptr && generator->levelGenerated) generator->BatchPattern(pattern);

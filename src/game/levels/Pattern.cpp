@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "game/levels/Environment.h"
 #include "game/levels/Prop.h"
-
 #include "game/pawn/RailGroup.h"
 
 void Pattern::Awake() {

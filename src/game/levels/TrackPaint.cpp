@@ -21,8 +21,8 @@ engine::Material* TrackPaint::SharedMaterial(const engine::Color& color, const e
     std::string key = fmt::format("{}|{:.4f},{:.4f},{:.4f},{:.4f}|{:.4f},{:.4f},{:.4f}", shader, color.r, color.g,
                                   color.b, color.a, emission.r, emission.g, emission.b);
     if (texture != nullptr)
-        key += fmt::format("|{}@{}|{:.3f},{:.3f}", texture->GetName(), static_cast<const void*>(texture), textureScale.x,
-                           textureScale.y);
+        key += fmt::format("|{}@{}|{:.3f},{:.3f}", texture->GetName(), static_cast<const void*>(texture),
+                           textureScale.x, textureScale.y);
     auto it = cache->find(key);
     if (it != cache->end() && it->second && it->second->IsAlive()) return it->second.get();
     auto material = std::make_unique<engine::Material>(shader);

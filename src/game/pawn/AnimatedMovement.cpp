@@ -1,5 +1,7 @@
 #include "game/pawn/AnimatedMovement.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Time.h"
@@ -8,9 +10,6 @@
 #include "engine/seq/SequenceRunner.h"
 #include "game/props/PropBodies.h"
 #include "game/util/Curves.h"
-
-#include <algorithm>
-
 
 using engine::Transform;
 using engine::Vector3;

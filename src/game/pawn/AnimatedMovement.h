@@ -2,15 +2,15 @@
 // Moves a prop along a list of waypoints in the fixed step: one way with a jump back, back and forth, or as
 // a closed loop, paced by a speed or a duration per segment or for the whole path, with random delays.
 // Optionally holds a physics body at the start of the path and drops it at the end.
+#include <cstdint>
+#include <vector>
+
 #include "engine/assets/AssetReference.h"
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
 #include "game/util/RangeFField.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 class Rigidbody;

@@ -71,10 +71,17 @@ void ExtendedRigidbody::OnCollisionEnter(const engine::Collision& collision) {
     }
 
     switch (set->vibrationType) {
-        case ImpactVibration::Large: Vibration::Vibrate(HapticTypes::HeavyImpact, false); break;
-        case ImpactVibration::Medium: Vibration::Vibrate(HapticTypes::MediumImpact, false); break;
-        case ImpactVibration::Small: Vibration::Vibrate(HapticTypes::LightImpact, false); break;
-        case ImpactVibration::None: break;
+        case ImpactVibration::Large:
+            Vibration::Vibrate(HapticTypes::HeavyImpact, false);
+            break;
+        case ImpactVibration::Medium:
+            Vibration::Vibrate(HapticTypes::MediumImpact, false);
+            break;
+        case ImpactVibration::Small:
+            Vibration::Vibrate(HapticTypes::LightImpact, false);
+            break;
+        case ImpactVibration::None:
+            break;
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // Feedback for a physics prop: when a collision starts, the first feedback set whose impact range admits the
 // impact speed plays a sound, spawns an effect and gives a haptic impact at the first contact point.
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class AudioClip;

@@ -1,10 +1,10 @@
 #pragma once
 // A row of blocks that shake one after another and then fall away (entry point for authored callbacks).
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
-
-#include <vector>
 
 namespace engine {
 class Animator;

@@ -1,5 +1,7 @@
 #include "game/pawn/GlidingAction.h"
 
+#include <algorithm>
+
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
@@ -10,8 +12,6 @@
 #include "game/pawn/Pole.h"
 #include "game/sdk/Tribbon.h"
 #include "game/util/Curves.h"
-
-#include <algorithm>
 
 void GlidingAction::Setup(Pawn* owner) {
     PawnActionBehaviour::Setup(owner);

@@ -1,10 +1,10 @@
 #pragma once
 // Starts its animated movements the first time the runner enters its trigger (once per scene).
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/pawn/ITriggerable.h"
-
-#include <vector>
 
 class AnimatedMovement;
 

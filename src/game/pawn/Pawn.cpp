@@ -4,9 +4,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/audio/MusicSystem.h"
+#include "game/flow/GameManager.h"
 #include "game/pawn/PawnAudio.h"
 #include "game/pawn/PawnEffects.h"
-#include "game/flow/GameManager.h"
 #include "game/pawn/Player.h"
 
 Pawn::Pawn() = default;

@@ -2,6 +2,9 @@
 // A runner on the level path. The pawn owns its parts (PawnComponents) and drives them itself: every frame,
 // fixed step and late frame it steps them from the last registered to the first, and only while it is alive.
 // It comes alive when the level has spawned (Player::OnLevelSpawned) and stops for good when it dies.
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/pawn/PawnAcrobaticsSystem.h"
@@ -9,9 +12,6 @@
 #include "game/pawn/PawnGraphics.h"
 #include "game/pawn/PawnPhysics.h"
 #include "game/pawn/PawnPowerups.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace engine {
 class Animator;

@@ -8,8 +8,8 @@
 #include "game/pawn/DefaultPawnAction.h"
 #include "game/pawn/GlidingAction.h"
 #include "game/pawn/Pawn.h"
-#include "game/pawn/PoleVaultingAction.h"
 #include "game/pawn/Pole.h"
+#include "game/pawn/PoleVaultingAction.h"
 #include "game/util/Curves.h"
 
 namespace {

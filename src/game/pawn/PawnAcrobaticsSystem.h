@@ -4,16 +4,16 @@
 // runner like a rotor and may burn pieces to lift it). Independently the pole has a mode saying where it is
 // held; a change of mode blends the pole into its new pose over POLE_TRANSITION_TIME with its piece colliders
 // off.
+#include <memory>
+#include <utility>
+
 #include "engine/core/Quaternion.h"
-#include "engine/core/Reflect.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Vector3.h"
 #include "engine/seq/Sequence.h"
 #include "engine/seq/SequenceRunner.h"
 #include "game/pawn/PawnComponent.h"
-
-#include <memory>
-#include <utility>
 
 namespace engine {
 class Transform;

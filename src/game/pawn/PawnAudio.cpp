@@ -1,6 +1,5 @@
 #include "game/pawn/PawnAudio.h"
 
-
 void PawnAudio::AudioSources::Reflect(engine::Reflector<AudioSources>& r) {
     r.Field("collisions", &AudioSources::collisions);
     r.Field("actions", &AudioSources::actions);
@@ -44,7 +43,8 @@ void PawnAudio::PoleActionSound(PoleEngineState state) {
     }
     auto enableEngine = [this](int index) {
         if (index < static_cast<int>(sources.poleEngines.size())) {
-            if (engine::AudioSource* s = sources.poleEngines[static_cast<std::size_t>(index)].Get()) s->SetEnabled(true);
+            if (engine::AudioSource* s = sources.poleEngines[static_cast<std::size_t>(index)].Get())
+                s->SetEnabled(true);
         }
     };
     switch (state) {

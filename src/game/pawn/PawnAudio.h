@@ -1,13 +1,13 @@
 #pragma once
 // The runner's sounds: one-shots picked at random from clip lists, and the looping pole engines
 // (glide rotor, rail grind) that play while their source is enabled.
+#include <vector>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 class PawnAudio : public engine::Component {
     SKYSTILT_OBJECT(PawnAudio)

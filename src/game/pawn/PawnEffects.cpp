@@ -4,8 +4,10 @@ void PawnEffects::ToggleRailGrinding(bool toggle) {
     for (const auto& particlesRef : railGrindParticles) {
         engine::ParticleSystem* particles = particlesRef.Get();
         if (particles == nullptr) continue;
-        if (toggle) particles->Play();
-        else particles->Stop();
+        if (toggle)
+            particles->Play();
+        else
+            particles->Stop();
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The runner's particle effects: the sparks of a rail grind.
+#include <vector>
+
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 class PawnEffects : public engine::Component {
     SKYSTILT_OBJECT(PawnEffects)

@@ -35,14 +35,13 @@ void PawnGraphics::OnLateFrame() {
         }
     } else {
         if (engine::Animator* animator = SkinAnimator()) {
-            animator->SetFloat(AnimHash::JUMP_AMOUNT, engine::Mathf::InverseLerp(JUMP_AMOUNT_MIN_SPEED,
-                                                                                 JUMP_AMOUNT_MAX_SPEED,
-                                                                                 physics.velocity.y));
+            animator->SetFloat(
+                AnimHash::JUMP_AMOUNT,
+                engine::Mathf::InverseLerp(JUMP_AMOUNT_MIN_SPEED, JUMP_AMOUNT_MAX_SPEED, physics.velocity.y));
         }
         if (pivot) {
             if (pawn->acrobatics.actionType == PawnAcrobaticsSystem::ActionBehaviourType::Vaulting) {
-                pivot->SetRotation(engine::Quaternion::Lerp(pivot->GetRotation(),
-                                                            pawn->acrobatics.poleVaultingRotation,
+                pivot->SetRotation(engine::Quaternion::Lerp(pivot->GetRotation(), pawn->acrobatics.poleVaultingRotation,
                                                             dt * VAULT_LEAN_RATE));
             } else {
                 pivot->SetLocalRotation(engine::Quaternion::Lerp(pivot->GetLocalRotation(),

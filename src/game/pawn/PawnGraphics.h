@@ -3,8 +3,8 @@
 // turns and vaults, the skin animator's jump blend, the blob shadow, and the landing, wall-hit and death
 // effects.
 #include "engine/anim/Animator.h"
-#include "engine/core/Reflect.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vector3.h"
 #include "game/pawn/BlobShadow.h"

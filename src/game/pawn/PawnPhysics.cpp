@@ -1,5 +1,7 @@
 #include "game/pawn/PawnPhysics.h"
 
+#include <cmath>
+
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
@@ -26,8 +28,6 @@
 #include "game/pawn/RailGroup.h"
 #include "game/pawn/Surface.h"
 #include "game/sdk/Tribbon.h"
-
-#include <cmath>
 
 namespace {
 
@@ -83,8 +83,10 @@ void PawnPhysics::OnFixedStep() {
 
     direction = engine::Mathf::LerpAngle(direction, directionTarget, dt * TURN_RATE);
     const engine::Quaternion heading = engine::Quaternion::Euler(0.0f, direction, 0.0f);
-    if (engine::Rigidbody* b = body.Get()) b->MoveRotation(heading);
-    else t->SetRotation(heading);
+    if (engine::Rigidbody* b = body.Get())
+        b->MoveRotation(heading);
+    else
+        t->SetRotation(heading);
 
     if (pawn->IsPlayer()) {
         const LevelManager* level = LevelManager::instance.Get();
@@ -100,8 +102,10 @@ void PawnPhysics::OnFixedStep() {
     CheckForRails();
 
     const engine::Vector3 target(worldPosition.x, position.y, worldPosition.z);
-    if (engine::Rigidbody* b = body.Get()) b->MovePosition(target);
-    else t->SetPosition(target);
+    if (engine::Rigidbody* b = body.Get())
+        b->MovePosition(target);
+    else
+        t->SetPosition(target);
 }
 
 bool PawnPhysics::DetectGround() {
@@ -186,8 +190,7 @@ void PawnPhysics::WallProbes() {
     if (velocity.x > 0.0f) {
         if (engine::Physics::Raycast(origin, t->Forward(), hit, WALL_PROBE_LENGTH, WALL_LAYER_MASK, NO_TRIGGERS))
             WallHit(hit.point, false, 0, true, true);
-    } else if (engine::Physics::Raycast(origin, -t->Forward(), hit, WALL_PROBE_LENGTH, WALL_LAYER_MASK,
-                                        NO_TRIGGERS)) {
+    } else if (engine::Physics::Raycast(origin, -t->Forward(), hit, WALL_PROBE_LENGTH, WALL_LAYER_MASK, NO_TRIGGERS)) {
         velocity *= BACKWARD_BOUNCE_FACTOR;
     }
 }
@@ -345,8 +348,10 @@ void PawnPhysics::LandingFeedback() {
 void PawnPhysics::JumpSound(bool fromGround) {
     PawnAudio* audio = pawn->Audio();
     if (audio == nullptr) return;
-    if (fromGround) audio->StartClimbing();
-    else audio->Jump();
+    if (fromGround)
+        audio->StartClimbing();
+    else
+        audio->Jump();
 }
 
 void PawnPhysics::WallHitFeedback(const engine::Vector3& hitPoint) {

@@ -5,8 +5,8 @@
 // follows rails, reports pattern completion and falls into the void, and places the kinematic body on the
 // path polyline at that distance and height. Nothing else moves the pawn: pole actions and track objects act
 // only through `velocity`, Jump, WallHit and the toggles.
-#include "engine/core/Reflect.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/RaycastHit.h"

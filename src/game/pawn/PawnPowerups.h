@@ -1,12 +1,12 @@
 #pragma once
 // The pawn's running power-ups. Applying one registers it (or restarts its timer when it already runs);
 // every fixed step each one either expires or does its work.
-#include "engine/core/Reflect.h"
+#include <vector>
+
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "game/pawn/ActivePowerUp.h"
 #include "game/pawn/PawnComponent.h"
-
-#include <vector>
 
 namespace engine {
 class Material;

@@ -2,6 +2,8 @@
 // A runner skin instance, on each skin template: the character animator, the body renderer, the bones
 // the pole and the shadow follow, the effect templates the graphics spawn, and the inline materials
 // given to its parts when it is created.
+#include <vector>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -10,8 +12,6 @@
 #include "engine/core/Vector3.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/pawn/SkinMaterial.h"
-
-#include <vector>
 
 class Pawn;
 

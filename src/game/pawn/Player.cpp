@@ -1,5 +1,7 @@
 #include "game/pawn/Player.h"
 
+#include <vector>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vector4.h"
@@ -16,8 +18,6 @@
 #include "game/ui/GameUI.h"
 #include "game/ui/InGameScreen.h"
 #include "game/util/ShaderHash.h"
-
-#include <vector>
 
 Player::Player() = default;
 

@@ -1,5 +1,8 @@
 #include "game/pawn/Pole.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,9 +17,6 @@
 #include "game/pawn/PawnAcrobaticsSystem.h"
 #include "game/pawn/Player.h"
 #include "game/util/Curves.h"
-
-#include <algorithm>
-#include <limits>
 
 namespace {
 const engine::Color FLASH_START_COLOR{0.75f, 0.75f, 0.75f, 1.0f};
@@ -85,8 +85,10 @@ void Pole::CutPiece(PolePiece* polePiece, int forceSide) {
     if (side != CutSide::TowardsBase && side != CutSide::TowardsTip) {
         const engine::Vector3 p = polePiece->GetTransform().GetPosition();
         const engine::Transform* reference = nullptr;
-        if (Player* player = Player::instance.Get()) reference = &player->GetTransform();
-        else if (Pawn* owner = pawn.Get()) reference = &owner->GetTransform();
+        if (Player* player = Player::instance.Get())
+            reference = &player->GetTransform();
+        else if (Pawn* owner = pawn.Get())
+            reference = &owner->GetTransform();
         const engine::Vector3 origin = reference ? reference->GetPosition() : engine::Vector3::Zero();
         const engine::Vector3 offset = p - origin;
         const PawnAcrobaticsSystem* acrobatics = Acrobatics();

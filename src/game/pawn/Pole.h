@@ -3,6 +3,9 @@
 // the tip (with a short glow of the shared material), cuts take pieces off one side of a touched piece
 // (never below the acrobatics' minimum), and on death every piece falls off. Its length in world units
 // sets how high a vault goes.
+#include <memory>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
@@ -11,9 +14,6 @@
 #include "game/pawn/PolePiece.h"
 #include "game/pawn/PoleSkinData.h"
 #include "game/pawn/PoleSpinEffect.h"
-
-#include <memory>
-#include <vector>
 
 class Pawn;
 class PawnAcrobaticsSystem;

@@ -2,6 +2,8 @@
 // One piece of the runner's pole. While attached its skin collider is a trigger and its body kinematic;
 // scenery on the default layer touching it cuts the pole there. Detached, it falls as debris on the
 // debris layer, fades out and is parked in the garbage bin.
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
@@ -9,8 +11,6 @@
 #include "engine/render/Material.h"
 #include "engine/seq/Sequence.h"
 #include "game/pawn/PoleSkin.h"
-
-#include <memory>
 
 class Pawn;
 class PoleSkinData;

@@ -1,11 +1,11 @@
 #pragma once
 // Track component that keeps exactly one of its authored variations (alternative placements of pole
 // piece pick-ups) active, chosen at random on creation.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 class PolePieceSpawner : public engine::Component {
     SKYSTILT_OBJECT(PolePieceSpawner)

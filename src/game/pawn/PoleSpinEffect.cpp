@@ -2,8 +2,8 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
-#include "engine/core/Transform.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/seq/SequenceRunner.h"
 
 void PoleSpinEffect::Awake() {
@@ -52,8 +52,8 @@ engine::Sequence PoleSpinEffect::Fade(bool toggle) {
         t += engine::Time::deltaTime / FADE_DURATION;
         alpha = engine::Mathf::Lerp(start, target, t);
         if (material)
-            material->SetColor("_Color",
-                               engine::Color(materialColor.r, materialColor.g, materialColor.b, materialColor.a * alpha));
+            material->SetColor(
+                "_Color", engine::Color(materialColor.r, materialColor.g, materialColor.b, materialColor.a * alpha));
         if (t >= 1.0f) break;
         co_await engine::NextFrame{};
     }

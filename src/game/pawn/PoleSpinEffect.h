@@ -2,6 +2,9 @@
 // The translucent disc around the spinning pole while gliding; fades in and out over 0.1 s. The fade scales the
 // material's own alpha (full strength is the authored translucency, never opaque), and the renderers turn
 // about their up axis while shown so the blur streaks move.
+#include <memory>
+#include <vector>
+
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -9,9 +12,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/seq/Sequence.h"
 #include "game/pawn/SkinMaterial.h"
-
-#include <memory>
-#include <vector>
 
 class PoleSpinEffect : public engine::Component {
     SKYSTILT_OBJECT(PoleSpinEffect)

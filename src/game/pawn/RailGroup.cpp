@@ -1,5 +1,7 @@
 #include "game/pawn/RailGroup.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
@@ -7,8 +9,6 @@
 #include "game/levels/PathNode.h"
 #include "game/pawn/Rail.h"
 #include "game/util/Curves.h"
-
-#include <cmath>
 
 namespace {
 

@@ -2,11 +2,11 @@
 // A grindable stretch of track between two path nodes. Its rails (the Rail components among its children, in
 // hierarchy order) are projected onto the straight line between the nodes and turned into a piecewise-linear
 // height profile over the path distance, which the runner's physics follows while grinding.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 namespace engine {
 class Transform;

@@ -4,12 +4,12 @@
 // the record made afterwards.
 //
 //     {"shader": "Standard", "colors": [{"name": "_Color", "value": [1, 0.5, 0, 1]}]}
-#include "engine/core/Reflect.h"
-#include "engine/render/Material.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/Reflect.h"
+#include "engine/render/Material.h"
 
 class SkinMaterial {
 public:

@@ -2,11 +2,11 @@
 // Ground the runner can stand on. The runner's ground probe calls OnPawnStay every fixed step while the runner
 // stands on it and OnLanding once when it lands (stay first, then landing, on the landing step). A surface may
 // push the runner, play a sound while stood on, and break (normal look swapped for the broken one).
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
-
-#include <vector>
 
 namespace engine {
 class AudioClip;

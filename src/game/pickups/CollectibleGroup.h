@@ -1,9 +1,9 @@
 #pragma once
 // A group of pick-ups authored together; each item learns its group on creation.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <vector>
 
 class CollectibleItem;
 

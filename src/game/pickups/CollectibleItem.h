@@ -2,12 +2,12 @@
 // Base of every pick-up: a trigger volume the runner touches. The first touch collects it: a collect sound and
 // effect, then each kind hands its content over (gems, keys, a pole piece, a power-up). The magnet may pull a
 // magnetizable item towards the runner before it is touched.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
 #include "game/pawn/ITriggerable.h"
-
-#include <vector>
 
 namespace engine {
 class AudioClip;

@@ -1,23 +1,23 @@
 #include "game/pickups/Finish.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Animation.h"
 #include "engine/assets/Instantiate.h"
-#include "engine/core/Random.h"
-#include "engine/physics/Rigidbody.h"
-#include "game/assets/AssetManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
+#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/assets/AssetManager.h"
 #include "game/flow/GameManager.h"
 #include "game/levels/LevelGenerator.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/PathNode.h"
 #include "game/pawn/Player.h"
 #include "game/pickups/FinishBlock.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -91,8 +91,8 @@ void Finish::Setup(FinishBlock* block) {
 
     if (levels && pathNode) {
         auto& nodes = levels->currentLevelPathNodes;
-        const bool present = std::any_of(nodes.begin(), nodes.end(),
-                                         [this](const engine::Ref<PathNode>& n) { return n == pathNode; });
+        const bool present =
+            std::any_of(nodes.begin(), nodes.end(), [this](const engine::Ref<PathNode>& n) { return n == pathNode; });
         if (!present) nodes.push_back(pathNode);
     }
 }
@@ -126,7 +126,8 @@ void Finish::SpawnShowerGem(engine::GameObject& parent, const engine::Vector3& c
     const engine::Quaternion rotation = RandomRotation(random);
     engine::GameObject* instance = engine::Instantiate(gem, &parent, centre + offset, rotation);
     if (!instance) return;
-    if (auto* body = instance->GetComponent<engine::Rigidbody>()) body->velocity = engine::Vector3(0.0f, SHOWER_GEM_SPEED, 0.0f);
+    if (auto* body = instance->GetComponent<engine::Rigidbody>())
+        body->velocity = engine::Vector3(0.0f, SHOWER_GEM_SPEED, 0.0f);
 }
 
 void Finish::OnPawnStay(Pawn* pawn) {

@@ -22,7 +22,8 @@ void FinishBlock::SetFinishPropSkin(Environment* environment) {
     }
     prop->SetSkin(environment);
     Finish* found = nullptr;
-    if (PropSkin* skin = prop->propSkinInstance.Get()) found = skin->GetGameObject().GetComponentInChildren<Finish>(true);
+    if (PropSkin* skin = prop->propSkinInstance.Get())
+        found = skin->GetGameObject().GetComponentInChildren<Finish>(true);
     if (!found) {
         if (engine::GameObject* defaultLook = prop->defaultPropSkinObj.Get())
             found = defaultLook->GetComponentInChildren<Finish>(true);

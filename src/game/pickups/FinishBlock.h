@@ -1,10 +1,10 @@
 #pragma once
 // One block of a level's finisher, spawned by the level generator for one finisher token. Its look is an
 // environment-dependent prop skin carrying the block's Finish, which places the block along the finisher curve.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-
-#include <string>
 
 class Environment;
 class Finish;

@@ -40,8 +40,6 @@ void GarbageBin::Update() {
     }
 }
 
-void GarbageBin::Reflect(engine::Reflector<GarbageBin>& r) {
-    r.Base<engine::Component>();
-}
+void GarbageBin::Reflect(engine::Reflector<GarbageBin>& r) { r.Base<engine::Component>(); }
 
 SKYSTILT_REGISTER_TYPE(GarbageBin)

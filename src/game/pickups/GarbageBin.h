@@ -2,11 +2,11 @@
 // Scene singleton where objects the run no longer needs are parked instead of destroyed: they are
 // deactivated and re-parented under the bin, at once (Recycle) or at a given game time (AddRubbish).
 // Nothing ever leaves the bin; it all goes away with the scene.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/pickups/RubbishBag.h"
-
-#include <vector>
 
 namespace engine {
 class GameObject;

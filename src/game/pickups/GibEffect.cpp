@@ -1,5 +1,8 @@
 #include "game/pickups/GibEffect.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
@@ -7,9 +10,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/seq/SequenceRunner.h"
-
-#include <algorithm>
-#include <cmath>
 
 void GibEffect::Awake() {
     if (findGibs) {

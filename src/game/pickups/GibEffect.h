@@ -1,15 +1,15 @@
 #pragma once
 // A burst of physics debris: on creation (or on Setup) every gib is flung outwards with a randomised
 // velocity and spin; optionally the debris is frozen and sunk into the ground after a while.
+#include <vector>
+
 #include "engine/core/Component.h"
-#include "engine/core/Reflect.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Vector3.h"
 #include "engine/seq/Sequence.h"
 #include "game/pickups/Gib.h"
 #include "game/util/RangeFField.h"
-
-#include <vector>
 
 class GibEffect : public engine::Component {
     SKYSTILT_OBJECT(GibEffect)

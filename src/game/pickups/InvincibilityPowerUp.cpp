@@ -1,12 +1,12 @@
 #include "game/pickups/InvincibilityPowerUp.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/pawn/Pawn.h"
-#include "game/pawn/PawnSkin.h"
 #include "game/pawn/PawnPowerups.h"
-
-#include <algorithm>
+#include "game/pawn/PawnSkin.h"
 
 bool InvincibilityPowerUp::PawnIsInvincible(const Pawn* pawn) {
     if (!pawn) return false;

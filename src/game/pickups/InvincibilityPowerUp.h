@@ -1,11 +1,11 @@
 #pragma once
 // Swaps the runner's body material and makes obstacles and pole contacts harmless while it lasts. Falling into
 // the void still kills.
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "game/pawn/SkinMaterial.h"
 #include "game/pickups/PowerUp.h"
-
-#include <vector>
 
 namespace engine {
 class Material;

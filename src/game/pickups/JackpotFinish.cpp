@@ -1,5 +1,7 @@
 #include "game/pickups/JackpotFinish.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/seq/SequenceRunner.h"
@@ -11,8 +13,6 @@
 #include "game/pickups/FinishBlock.h"
 #include "game/pickups/JackpotFinishPart.h"
 #include "game/pickups/RewardFinish.h"
-
-#include <algorithm>
 
 void JackpotFinish::Setup(FinishBlock* block) {
     Finish::Setup(block);
@@ -32,8 +32,9 @@ void JackpotFinish::Setup(FinishBlock* block) {
     }
 
     std::vector<JackpotFinishPart*> parts = GetGameObject().GetComponentsInChildren<JackpotFinishPart>(true);
-    std::stable_sort(parts.begin(), parts.end(),
-                     [](const JackpotFinishPart* a, const JackpotFinishPart* b) { return a->partIndex < b->partIndex; });
+    std::stable_sort(parts.begin(), parts.end(), [](const JackpotFinishPart* a, const JackpotFinishPart* b) {
+        return a->partIndex < b->partIndex;
+    });
     if (static_cast<int>(parts.size()) > MAX_JACKPOT_PARTS) {
         engine::Log::Warning("Jackpot block {0} has {1} parts; only the first {2} are used", GetGameObject().GetName(),
                              parts.size(), MAX_JACKPOT_PARTS);

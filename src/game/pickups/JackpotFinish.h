@@ -2,11 +2,11 @@
 // A jackpot block made of parts. Its token ("J" + number) names the saved jackpot it belongs to. Each run that
 // ends on one of its parts lights that part for good; the run that lights the last unlit part pays the
 // jackpot (500 gems), resets its saved parts and showers gems.
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
 #include "game/pickups/Finish.h"
-
-#include <vector>
 
 class GameSaveData;
 class JackpotFinishPart;

@@ -36,7 +36,8 @@ void JackpotFinishPart::OnPawnStay(Pawn* pawn) {
         canUnlock = true;
     }
     if (!owner) return;
-    if (MusicSystem* music = MusicSystem::instance.Get()) music->JackPotStep(canUnlock, owner->JackpotPartsActivated() - 1);
+    if (MusicSystem* music = MusicSystem::instance.Get())
+        music->JackPotStep(canUnlock, owner->JackpotPartsActivated() - 1);
     owner->OnPawnLanded(pawn);
 }
 

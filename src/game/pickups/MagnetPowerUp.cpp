@@ -1,14 +1,14 @@
 #include "game/pickups/MagnetPowerUp.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/pawn/Pawn.h"
-#include "game/pickups/CollectibleItem.h"
 #include "game/pawn/PawnPowerups.h"
-
-#include <algorithm>
+#include "game/pickups/CollectibleItem.h"
 
 namespace {
 // Seen colliders that were destroyed since can never match a live one again; dropping them keeps the list short

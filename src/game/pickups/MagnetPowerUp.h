@@ -1,10 +1,10 @@
 #pragma once
 // Pulls magnetizable pick-ups (triggers on layer 10) within `radius` of the runner towards it. Each collider is
 // looked at once per asset: the list of seen pick-ups lives with the asset.
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "game/pickups/PowerUp.h"
-
-#include <vector>
 
 namespace engine {
 class Collider;

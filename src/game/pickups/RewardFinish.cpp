@@ -1,5 +1,9 @@
 #include "game/pickups/RewardFinish.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,10 +18,6 @@
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Player.h"
 #include "game/pickups/FinishBlock.h"
-
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 
 std::optional<int> RewardFinish::ParseInt(const std::string& text) {
     std::size_t begin = 0;

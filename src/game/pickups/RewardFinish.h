@@ -2,12 +2,12 @@
 // A reward block: its token is the number of gems it pays. The first time the player stands on it the run
 // ends: the gems are credited, the level is recorded, gems shower over the runner and the level-complete
 // state follows.
+#include <optional>
+#include <string>
+
 #include "engine/core/Ref.h"
 #include "engine/seq/Sequence.h"
 #include "game/pickups/Finish.h"
-
-#include <optional>
-#include <string>
 
 namespace engine {
 class MeshRenderer;

@@ -30,8 +30,10 @@ Quaternion AnimatedRotation::Rotation() const {
 }
 
 void AnimatedRotation::SetRotation(const Quaternion& q) {
-    if (space == RotationSpace::World) GetTransform().SetRotation(q);
-    else GetTransform().SetLocalRotation(q);
+    if (space == RotationSpace::World)
+        GetTransform().SetRotation(q);
+    else
+        GetTransform().SetLocalRotation(q);
 }
 
 void AnimatedRotation::Play() {

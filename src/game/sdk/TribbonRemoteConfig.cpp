@@ -100,8 +100,8 @@ void TribbonRemoteConfig::LoadLocalGameConfig(const std::string& gameId, const s
         ApplyLocalCopy(packaged, "packaged", "LoadLocalGameConfig Resources exception: ");
         return;
     }
-    engine::Log::Info("Remote config: no stored or packaged copy of {0} could be used; defaults stay until the server answers",
-                      name);
+    engine::Log::Info(
+        "Remote config: no stored or packaged copy of {0} could be used; defaults stay until the server answers", name);
 }
 
 bool TribbonRemoteConfig::EmbedConfig(const std::string& jsonString, const std::string& gameId) {

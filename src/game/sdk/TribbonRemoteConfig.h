@@ -53,6 +53,5 @@ public:
 private:
     static void HandleAnswer(const std::string& body);
     /// Reads and applies one local copy; false (logged with failurePrefix) when it cannot be used.
-    static bool ApplyLocalCopy(const std::filesystem::path& path, const char* source,
-                               const std::string& failurePrefix);
+    static bool ApplyLocalCopy(const std::filesystem::path& path, const char* source, const std::string& failurePrefix);
 };

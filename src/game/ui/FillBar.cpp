@@ -31,8 +31,7 @@ void FillBar::Refresh() {
         // The fill stretches over the holder (anchors 0..1): its upper-right offset is the right (or top)
         // edge's distance from the holder's, kept in sizeDelta together with the lower-left offset.
         const engine::Rect r = holder->GetRect();
-        const engine::Vector2 offsetMin =
-            fillRect->anchoredPosition - Mul(fillRect->sizeDelta, fillRect->pivot);
+        const engine::Vector2 offsetMin = fillRect->anchoredPosition - Mul(fillRect->sizeDelta, fillRect->pivot);
         engine::Vector2 offsetMax = offsetMin + fillRect->sizeDelta;
         if (direction == Direction::Horizontal)
             offsetMax.x = engine::Mathf::Lerp(startOffset - r.width, -endOffset, value);

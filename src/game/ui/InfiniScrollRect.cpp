@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
@@ -175,7 +175,8 @@ void InfiniScrollRect::FixedUpdate() {
     if (closestElement >= 0) {
         resting = std::fabs(scrollSpeed) < restingThereshold;
         if (moveToClosestElement) {
-            const engine::RectTransform* rect = listElements[static_cast<std::size_t>(closestElement)].rectTransform.Get();
+            const engine::RectTransform* rect =
+                listElements[static_cast<std::size_t>(closestElement)].rectTransform.Get();
             resting = resting && rect != nullptr && rect->anchoredPosition.Magnitude() < spacing / 2.0f;
         }
     }
@@ -204,17 +205,22 @@ void InfiniScrollRect::AdjustElements(bool useResponse) {
         rect->anchoredPosition = p;
         if (loopAround) {
             const float axis = horizontal ? p.x : p.y;
-            if (axis > listWidth / 2.0f) WrapForwards(useResponse);
-            else if (axis < -listWidth / 2.0f) WrapBackwards(useResponse);
+            if (axis > listWidth / 2.0f)
+                WrapForwards(useResponse);
+            else if (axis < -listWidth / 2.0f)
+                WrapBackwards(useResponse);
         }
     }
     if (moveToClosestElement && !scrollingAnimation && !grabbed && closestElement >= 0 &&
         closestElement < static_cast<int>(listElements.size())) {
         const float d = AxisValue(listElements[static_cast<std::size_t>(closestElement)]);
         const float f = std::max(0.0f, spacing - std::fabs(d)) * moveToClosestPower;
-        if (scrollSpeed > 0.0f && d > 0.2f * spacing) scrollSpeed += moveToNextPower * step;
-        else if (scrollSpeed < 0.0f && d < -0.2f * spacing) scrollSpeed -= moveToNextPower * step;
-        else scrollSpeed -= scrollSpeed * moveToClosestDamping * step;
+        if (scrollSpeed > 0.0f && d > 0.2f * spacing)
+            scrollSpeed += moveToNextPower * step;
+        else if (scrollSpeed < 0.0f && d < -0.2f * spacing)
+            scrollSpeed -= moveToNextPower * step;
+        else
+            scrollSpeed -= scrollSpeed * moveToClosestDamping * step;
         scrollSpeed -= d * f * step;
     }
 }
@@ -223,11 +229,12 @@ void InfiniScrollRect::ApplyEffects(ListElement& element, Vector2& position, flo
     const float t = transformationDistance != 0.0f ? v / transformationDistance + 0.5f : 0.5f;
     const bool horizontal = scrollType == ScrollType::Horizontal;
     if (transforming.usePosition)
-        (horizontal ? position.y : position.x) = transforming.positionCurve.Evaluate(t) * transforming.positionCurveHeight;
+        (horizontal ? position.y : position.x) =
+            transforming.positionCurve.Evaluate(t) * transforming.positionCurveHeight;
     engine::Transform& transform = element.rectTransform->GetTransform();
     if (transforming.useRotation)
-        transform.SetLocalRotation(
-            engine::Quaternion::Euler(0.0f, 0.0f, transforming.rotationCurve.Evaluate(t) * transforming.rotationCurveHeight));
+        transform.SetLocalRotation(engine::Quaternion::Euler(
+            0.0f, 0.0f, transforming.rotationCurve.Evaluate(t) * transforming.rotationCurveHeight));
     if (transforming.useScaling) {
         const float s = transforming.scalingCurve.Evaluate(t) * transforming.scalingCurveHeight;
         transform.SetLocalScale({s, s, s});
@@ -268,8 +275,8 @@ void InfiniScrollRect::WrapBackwards(bool useResponse) {
 void InfiniScrollRect::LoopResponse() {
     if (sounds.scroll) PlayClip(sounds.scroll.Get());
     static constexpr IosTapticFeedback::ImpactFeedback IMPACTS[] = {IosTapticFeedback::ImpactFeedback::Light,
-                                                                   IosTapticFeedback::ImpactFeedback::Medium,
-                                                                   IosTapticFeedback::ImpactFeedback::Heavy};
+                                                                    IosTapticFeedback::ImpactFeedback::Medium,
+                                                                    IosTapticFeedback::ImpactFeedback::Heavy};
     if (vibration.onScroll >= 1 && vibration.onScroll <= 3) Vibration::Impact(IMPACTS[vibration.onScroll - 1]);
 }
 

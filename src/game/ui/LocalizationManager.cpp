@@ -8,8 +8,8 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflect.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/DeviceInfo.h"
 #include "game/flow/Save.h"
 
@@ -22,10 +22,10 @@ struct LanguageCode {
 };
 
 constexpr LanguageCode LANGUAGE_CODES[] = {
-    {"en", "english"}, {"de", "german"},  {"es", "spanish"},  {"fr", "french"},   {"pt", "portuguese"},
-    {"it", "italian"}, {"ja", "japanese"}, {"jp", "japanese"}, {"ko", "korean"},   {"ru", "russian"},
-    {"tr", "turkish"}, {"nl", "dutch"},   {"pl", "polish"},   {"zh", "chinese"},  {"ar", "arabic"},
-    {"hi", "hindi"},   {"sv", "swedish"}, {"da", "danish"},   {"fi", "finnish"},  {"cs", "czech"}};
+    {"en", "english"}, {"de", "german"},   {"es", "spanish"},  {"fr", "french"},  {"pt", "portuguese"},
+    {"it", "italian"}, {"ja", "japanese"}, {"jp", "japanese"}, {"ko", "korean"},  {"ru", "russian"},
+    {"tr", "turkish"}, {"nl", "dutch"},    {"pl", "polish"},   {"zh", "chinese"}, {"ar", "arabic"},
+    {"hi", "hindi"},   {"sv", "swedish"},  {"da", "danish"},   {"fi", "finnish"}, {"cs", "czech"}};
 
 std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> parts;
@@ -115,8 +115,8 @@ void LocalizationManager::LoadTable() {
     std::string problem;
     auto* table = dynamic_cast<engine::TextAsset*>(engine::AssetStore::Shared().LoadSync(TABLE_ASSET, problem));
     if (table == nullptr) {
-        engine::Log::Error("Localization: the table {0} could not be loaded ({1}); labels show their keys",
-                           TABLE_ASSET, problem);
+        engine::Log::Error("Localization: the table {0} could not be loaded ({1}); labels show their keys", TABLE_ASSET,
+                           problem);
         localizedData = LocalizationList();
         languages.clear();
         return;
@@ -154,9 +154,10 @@ void LocalizationManager::LoadTableText(std::string_view json) {
             const bool wellFormed = t.is_object() && t.contains("language") && t["language"].is_string() &&
                                     t.contains("value") && t["value"].is_string();
             if (!wellFormed) {
-                engine::Log::Error("Localization: '{0}' has a translation that is not a language and a text; "
-                                   "skipped",
-                                   item.key);
+                engine::Log::Error(
+                    "Localization: '{0}' has a translation that is not a language and a text; "
+                    "skipped",
+                    item.key);
                 continue;
             }
             std::string language = LocalizationList::ToLower(t["language"].get<std::string>());
@@ -176,15 +177,17 @@ void LocalizationManager::LoadTableText(std::string_view json) {
             const bool broken = !fault.empty() && fault.find("no value") == std::string::npos;
             if (broken) {
                 engine::Log::Error("Localization: the {0} text of '{1}' is malformed ({2}); {3}", translation.language,
-                                   item.key, fault, &translation == english ? "its braces are dropped" : "English shows");
+                                   item.key, fault,
+                                   &translation == english ? "its braces are dropped" : "English shows");
                 return &translation != english;
             }
             if (english == nullptr || &translation == english) return false;
             for (int index : Placeholders(translation.value)) {
                 if (!englishPlaceholders.contains(index)) {
-                    engine::Log::Error("Localization: the {0} text of '{1}' uses {{{2}}}, which the English text does "
-                                       "not; English shows",
-                                       translation.language, item.key, index);
+                    engine::Log::Error(
+                        "Localization: the {0} text of '{1}' uses {{{2}}}, which the English text does "
+                        "not; English shows",
+                        translation.language, item.key, index);
                     return true;
                 }
             }

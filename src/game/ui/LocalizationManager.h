@@ -4,12 +4,12 @@
 // English. Texts may hold {0}-style placeholders and plural blocks such as "[0;1=gem;gems]". Lookups never
 // fail: a missing key shows the key, a missing translation shows the English text, and each such problem is
 // logged once.
+#include <fmt/format.h>
+
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"

@@ -14,11 +14,10 @@ void MainMenuScreen::Open() {
     UiText::SetLevelLabel(levelText.Get());
     if (::Progression* strip = progression.Get()) strip->GenerateProgression();
     if (engine::Text* label = progressionText.Get())
-        label->SetText(Localization::LocalizationManager::GetOr(
-            "levels_to_next_world", "{0} [0;1=level;levels] to the next world",
-            {std::to_string(::Progression::LevelsToNextEnvironment())}));
+        label->SetText(
+            Localization::LocalizationManager::GetOr("levels_to_next_world", "{0} [0;1=level;levels] to the next world",
+                                                     {std::to_string(::Progression::LevelsToNextEnvironment())}));
 }
-
 
 void MainMenuScreen::PlayButton() {
     GameManager* gm = GameManager::instance.Get();

@@ -34,8 +34,10 @@ bool MenuScreen::IsShown() const {
 }
 
 void MenuScreen::ToggleMenu(bool on) {
-    if (engine::Canvas* c = canvas.Get()) c->SetEnabled(on);
-    else GetGameObject().SetActive(on);
+    if (engine::Canvas* c = canvas.Get())
+        c->SetEnabled(on);
+    else
+        GetGameObject().SetActive(on);
 }
 
 void MenuScreen::SetCurrent(const std::string& menuName) { activeScreen = GetByName(menuName); }
@@ -127,7 +129,8 @@ engine::Ref<engine::Component> fallbackHost;
 engine::Component& MenuScreen::SequenceHost() {
     // The UI root stays active while menus come and go; without one, a helper object of the scene.
     if (GameUI* ui = GameUI::instance.Get()) return *ui;
-    if (!fallbackHost) fallbackHost = engine::GameObject::Create("MenuScreenSequences")->AddComponent<MenuSequenceHost>();
+    if (!fallbackHost)
+        fallbackHost = engine::GameObject::Create("MenuScreenSequences")->AddComponent<MenuSequenceHost>();
     return *fallbackHost.Get();
 }
 

@@ -47,22 +47,36 @@ int GroundMask() {
 std::string OnboardingPrompts::PromptText(Prompt p) {
     const char* key = "";
     switch (p) {
-        case Prompt::Vault: key = "onboarding_vault"; break;
-        case Prompt::Glide: key = "onboarding_glide"; break;
-        case Prompt::RailJump: key = "onboarding_jump_off"; break;
-        case Prompt::PolePiece: key = "onboarding_pole_pieces"; break;
-        case Prompt::None: return "";
+        case Prompt::Vault:
+            key = "onboarding_vault";
+            break;
+        case Prompt::Glide:
+            key = "onboarding_glide";
+            break;
+        case Prompt::RailJump:
+            key = "onboarding_jump_off";
+            break;
+        case Prompt::PolePiece:
+            key = "onboarding_pole_pieces";
+            break;
+        case Prompt::None:
+            return "";
     }
     return Localization::LocalizationManager::GetOr(key, PromptLine(p));
 }
 
 const char* OnboardingPrompts::PromptLine(Prompt p) {
     switch (p) {
-        case Prompt::Vault: return "Tap to vault";
-        case Prompt::Glide: return "Hold to glide";
-        case Prompt::RailJump: return "Tap to jump off";
-        case Prompt::PolePiece: return "Grab pole pieces to vault higher";
-        case Prompt::None: break;
+        case Prompt::Vault:
+            return "Tap to vault";
+        case Prompt::Glide:
+            return "Hold to glide";
+        case Prompt::RailJump:
+            return "Tap to jump off";
+        case Prompt::PolePiece:
+            return "Grab pole pieces to vault higher";
+        case Prompt::None:
+            break;
     }
     return "";
 }
@@ -106,16 +120,16 @@ OnboardingPrompts::Prompt OnboardingPrompts::Wanted(Player& player) const {
     if (!IsDone(Prompt::Glide)) {
         // A hole: no ground within a few units below a point ahead on the heading.
         for (float d = 1.0f; d <= LOOK_AHEAD; d += 1.0f)
-            if (!engine::Physics::Raycast(feet + forward * d + engine::Vector3{0.0f, 1.0f, 0.0f},
-                                          {0.0f, -1.0f, 0.0f}, 3.0f, GroundMask(),
-                                          engine::Physics::QueryTriggerInteraction::Ignore))
+            if (!engine::Physics::Raycast(feet + forward * d + engine::Vector3{0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
+                                          3.0f, GroundMask(), engine::Physics::QueryTriggerInteraction::Ignore))
                 return Prompt::Glide;
     }
     if (!IsDone(Prompt::PolePiece)) {
-        for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(feet + engine::Vector3{0.0f, 1.0f, 0.0f},
-                                                                         forward, LOOK_AHEAD,
-                                                                         engine::Physics::ALL_LAYERS, HIT_TRIGGERS))
-            if (engine::Collider* c = hit.collider.Get(); c && c->GetGameObject().GetComponentInParent<CollectiblePolePiece>())
+        for (const engine::RaycastHit& hit :
+             engine::Physics::RaycastAll(feet + engine::Vector3{0.0f, 1.0f, 0.0f}, forward, LOOK_AHEAD,
+                                         engine::Physics::ALL_LAYERS, HIT_TRIGGERS))
+            if (engine::Collider* c = hit.collider.Get();
+                c && c->GetGameObject().GetComponentInParent<CollectiblePolePiece>())
                 return Prompt::PolePiece;
     }
     return Prompt::None;
@@ -124,13 +138,17 @@ OnboardingPrompts::Prompt OnboardingPrompts::Wanted(Player& player) const {
 bool OnboardingPrompts::MoveDone(Prompt p, Player& player) const {
     const Pole* pole = player.acrobatics.GetPole();
     switch (p) {
-        case Prompt::Vault: return player.acrobatics.actionType == Action::Vaulting;
-        case Prompt::Glide: return player.acrobatics.actionType == Action::Gliding;
+        case Prompt::Vault:
+            return player.acrobatics.actionType == Action::Vaulting;
+        case Prompt::Glide:
+            return player.acrobatics.actionType == Action::Gliding;
         // Leaving the rail upwards is a jump; riding off its end is not.
         case Prompt::RailJump:
             return wasGrinding && !player.physics.railGrinding && player.physics.velocity.y > 0.0f;
-        case Prompt::PolePiece: return pole && pole->PolePieceCount() > piecesAtShow;
-        case Prompt::None: break;
+        case Prompt::PolePiece:
+            return pole && pole->PolePieceCount() > piecesAtShow;
+        case Prompt::None:
+            break;
     }
     return false;
 }
@@ -169,9 +187,9 @@ void OnboardingPrompts::Update() {
             // The game runs slowly until the first touch after the prompt came up.
             if (slowed && PlayerControls::PointerHeld()) SetSlow(false);
             if (engine::RectTransform* h = hand.Get())
-                h->anchoredPosition = {handHome.x, handHome.y + HAND_BOB * static_cast<float>(std::sin(
-                                                        engine::Time::unscaledTime *
-                                                        HAND_BOB_SPEED))};
+                h->anchoredPosition = {
+                    handHome.x,
+                    handHome.y + HAND_BOB * static_cast<float>(std::sin(engine::Time::unscaledTime * HAND_BOB_SPEED))};
         }
     } else if (const Prompt wanted = Wanted(*player); wanted != Prompt::None) {
         if (const Pole* pole = player->acrobatics.GetPole()) piecesAtShow = pole->PolePieceCount();
@@ -202,8 +220,10 @@ void OnboardingPrompts::SetSlow(bool slow) {
     if (slow == slowed) return;
     slowed = slow;
     // Only this component's own slow-down is undone; a pause in between keeps its own time scale.
-    if (slow) engine::Time::timeScale = SLOW_TIME_SCALE;
-    else if (engine::Time::timeScale == SLOW_TIME_SCALE) engine::Time::timeScale = 1.0f;
+    if (slow)
+        engine::Time::timeScale = SLOW_TIME_SCALE;
+    else if (engine::Time::timeScale == SLOW_TIME_SCALE)
+        engine::Time::timeScale = 1.0f;
 }
 
 void OnboardingPrompts::OnDisable() {

@@ -4,11 +4,11 @@
 // touches the screen. Each prompt stays until the move has been done once; the save remembers it, so a
 // returning player is not shown it again. A runner bouncing off the same obstacle again and again (it runs
 // back into it by itself) gets the vault prompt as a hint, saved or not.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
-
-#include <string>
 
 namespace engine {
 class GameObject;

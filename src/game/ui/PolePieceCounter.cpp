@@ -1,9 +1,9 @@
 #include "game/ui/PolePieceCounter.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"

@@ -67,7 +67,8 @@ void PolePieceCounterController::LateUpdate() {
     const engine::Canvas* canvas = ui ? ui->Canvas() : nullptr;
     if (rect == nullptr || player == nullptr || camera == nullptr || canvas == nullptr) return;
     const engine::Transform& eye = camera->GetTransform();
-    const engine::Vector3 world = InFrontOfCamera(player->GetTransform().GetPosition(), eye.GetPosition(), eye.Forward());
+    const engine::Vector3 world =
+        InFrontOfCamera(player->GetTransform().GetPosition(), eye.GetPosition(), eye.Forward());
     const engine::Vector3 screen = camera->WorldToScreenPoint(world);
     const float scale = canvas->ScaleFactor() > 0.0f ? canvas->ScaleFactor() : 1.0f;
     rect->anchoredPosition = engine::Vector2{screen.x, screen.y} / scale + offset;

@@ -41,9 +41,9 @@ engine::Sequence RewardedAdPanel::PlaySequence() {
     if (engine::Text* line = countdownText.Get()) line->GetGameObject().SetActive(true);
     for (float left = adDuration; left > 0.0f; left -= engine::Time::unscaledDeltaTime) {
         if (engine::Text* line = countdownText.Get())
-            line->SetText(Localization::LocalizationManager::GetOr(
-                "ad_countdown", "Reward in {0} [0;1=second;seconds]",
-                {std::to_string(static_cast<int>(std::ceil(left)))}));
+            line->SetText(
+                Localization::LocalizationManager::GetOr("ad_countdown", "Reward in {0} [0;1=second;seconds]",
+                                                         {std::to_string(static_cast<int>(std::ceil(left)))}));
         co_await engine::NextFrame{};
     }
     std::function<void()> granted = std::move(reward);

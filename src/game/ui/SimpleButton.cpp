@@ -118,8 +118,10 @@ void SimpleButton::SetState(const ButtonStateData& state) {
 void SimpleButton::SetEnabled() { SetState(onState); }
 void SimpleButton::SetDisabled() { SetState(offState); }
 void SimpleButton::SetToggleGraphics(bool enabled) {
-    if (enabled) SetEnabled();
-    else SetDisabled();
+    if (enabled)
+        SetEnabled();
+    else
+        SetDisabled();
 }
 
 void SimpleButton::RefreshState() {

@@ -168,8 +168,8 @@ void SkinsScreen::Preview(Kind kind, int index) {
     Tab& tab = TabOf(kind);
     if (engine::Text* caption = tab.selectCaption.Get())
         caption->SetText(!unlocked ? Localization::LocalizationManager::GetOr("skin_locked", LOCKED_TEXT)
-                                   : worn ? Localization::LocalizationManager::GetOr("skin_selected", SELECTED_TEXT)
-                                          : Localization::LocalizationManager::GetOr("skin_select", SELECT_TEXT));
+                         : worn    ? Localization::LocalizationManager::GetOr("skin_selected", SELECTED_TEXT)
+                                   : Localization::LocalizationManager::GetOr("skin_select", SELECT_TEXT));
     if (Kelvaro::UI::SimpleButton* button = tab.selectButton.Get()) button->SetToggleGraphics(unlocked && !worn);
     const int remaining = info ? info->unlockLevel - Save::gameData.currentLevel : 0;
     if (engine::Text* status = tab.statusText.Get())
@@ -233,13 +233,13 @@ void SkinsScreen::Close() {
 
 void SkinsScreen::BackButton() {
     MenuScreen* current = MenuScreen::currentMenu.Get();
-    if (current != nullptr && current->previousMenu) current->Back(true);
-    else Close();
+    if (current != nullptr && current->previousMenu)
+        current->Back(true);
+    else
+        Close();
 }
 
-void SkinsScreen::OpenPoleTab() {
-    MenuScreen::Open(poles.menu.Get(), true);
-}
+void SkinsScreen::OpenPoleTab() { MenuScreen::Open(poles.menu.Get(), true); }
 
 void SkinsScreen::SelectButton() {
     if (previewedTab < 0 || previewed < 0) return;

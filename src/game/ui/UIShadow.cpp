@@ -33,8 +33,8 @@ void UIShadow::ModifyMesh(engine::UiDrawList& list, const engine::Graphic::DrawC
 }
 
 void UIShadow::ApplyShadow(engine::UiDrawList& list, const engine::RectTransform::Matrix2D& toScreen,
-                           const uint8_t (&color)[4], uint32_t firstVertex, uint32_t firstIndex,
-                           engine::Vector2 offset, engine::Vector2 scale, bool useGraphicAlpha) {
+                           const uint8_t (&color)[4], uint32_t firstVertex, uint32_t firstIndex, engine::Vector2 offset,
+                           engine::Vector2 scale, bool useGraphicAlpha) {
     const uint32_t end = engine::MeshModifier::DuplicateOnTop(list, firstVertex, firstIndex);
     ApplyShadowZeroAlloc(list, toScreen, color, firstVertex, end, offset, scale, useGraphicAlpha);
 }

@@ -78,8 +78,8 @@ void WatchAdButton::WatchAd() {
     if (GameUI* ui = GameUI::instance.Get()) ui->ClickFeedback();
     RewardedAdPanel* panel = RewardedAdPanel::instance.Get();
     engine::Ref<WatchAdButton> self(this);
-    const std::string rewardLine =
-        Localization::LocalizationManager::GetOr("ad_reward", "You got {0} [0;1=gem;gems]!", {std::to_string(rewardGems)});
+    const std::string rewardLine = Localization::LocalizationManager::GetOr("ad_reward", "You got {0} [0;1=gem;gems]!",
+                                                                            {std::to_string(rewardGems)});
     const bool started = AdAvailable() && panel != nullptr && panel->Play(adKey, rewardLine, [self] {
         if (WatchAdButton* button = self.Get()) button->GrantReward();
     });

@@ -25,8 +25,7 @@ void WorldToCanvasRect::Refresh() {
     if (followType == FollowType::Transform && transformTarget)
         vectorTarget = transformTarget->GetTransform().GetPosition();
     const engine::Vector3 v = camera->WorldToViewportPoint(vectorTarget);
-    own->anchoredPosition =
-        Kelvaro::UI::UI::ViewportToCanvas({v.x, v.y}, own->GetRect().Size(), canvasSize, clamp);
+    own->anchoredPosition = Kelvaro::UI::UI::ViewportToCanvas({v.x, v.y}, own->GetRect().Size(), canvasSize, clamp);
 }
 
 void WorldToCanvasRect::Reflect(engine::Reflector<WorldToCanvasRect>& r) {

@@ -1,8 +1,8 @@
 #include "game/util/CoroutineExt.h"
 
-#include "engine/core/Component.h"
-
 #include <stdexcept>
+
+#include "engine/core/Component.h"
 
 void CoroutineExt::StartSequence(engine::SequenceHandle& slot, engine::Component& owner, engine::Sequence routine) {
     slot = engine::StartSequence(owner, std::move(routine));

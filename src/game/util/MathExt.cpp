@@ -1,13 +1,13 @@
 #include "game/util/MathExt.h"
 
-#include "engine/core/Mathf.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+
+#include "engine/core/Mathf.h"
 
 namespace {
 

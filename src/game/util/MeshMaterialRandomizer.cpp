@@ -4,7 +4,8 @@ void MeshMaterialRandomizer::EnableObjectByIndex(int index) {
     MeshRandomizer::EnableObjectByIndex(index);
     engine::MeshRenderer* renderer = meshRenderer.Get();
     if (renderer == nullptr || index < 0 || index >= static_cast<int>(materials.size())) return;
-    if (engine::Material* material = materials[static_cast<std::size_t>(index)].Get()) renderer->SetSharedMaterial(material);
+    if (engine::Material* material = materials[static_cast<std::size_t>(index)].Get())
+        renderer->SetSharedMaterial(material);
 }
 
 void MeshMaterialRandomizer::Reflect(engine::Reflector<MeshMaterialRandomizer>& r) {

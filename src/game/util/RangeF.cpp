@@ -1,9 +1,9 @@
 #include "game/util/RangeF.h"
 
+#include <algorithm>
+
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
-
-#include <algorithm>
 
 float RangeF::GetRandom() const {
     if (min == max) return min;

@@ -1,11 +1,11 @@
 #pragma once
 // Small components the animation tests animate and send events to.
+#include <string>
+#include <vector>
+
 #include "engine/anim/IAnimatableProperty.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-
-#include <string>
-#include <vector>
 
 namespace engine::test {
 

@@ -1,13 +1,12 @@
-#include "engine/anim/Animator.h"
+#include <gtest/gtest.h>
 
 #include "engine/anim/AnimTestComponents.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/LogCapture.h"
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {

@@ -1,13 +1,12 @@
-#include "engine/anim/ParticleSystem.h"
+#include <gtest/gtest.h>
 
 #include "engine/anim/ParticleBatch.h"
 #include "engine/anim/ParticleRenderHook.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {

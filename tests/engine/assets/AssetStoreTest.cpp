@@ -1,14 +1,14 @@
-#include "engine/assets/AssetStore.h"
+#include <gtest/gtest.h>
+
+#include <atomic>
+
 #include "AssetsTestSupport.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/assets/CatalogLocator.h"
 #include "engine/assets/JsonAsset.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Scene.h"
 #include "engine/seq/SequenceRunner.h"
-
-#include <gtest/gtest.h>
-
-#include <atomic>
 
 using namespace engine;
 using namespace assets_test;
@@ -77,8 +77,8 @@ TEST_F(AssetsStore, KeysOutsideTheCatalogueNeverReachTheFileSystem) {
     auto catalog = std::make_shared<RecordingCatalog>(FixtureContent());
     store->AddLocator(catalog);
     auto memory = AddMemory({{"Known", {"text", "x"}}});
-    for (const std::string key : {"../../etc/passwd", "/etc/passwd", "prefabs/Gem.json", "Gem/../../../etc/passwd",
-                                  "", "Escape", "Absolute", "Gem\n[error] forged"}) {
+    for (const std::string key : {"../../etc/passwd", "/etc/passwd", "prefabs/Gem.json", "Gem/../../../etc/passwd", "",
+                                  "Escape", "Absolute", "Gem\n[error] forged"}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(store->KeyExists(key));
         std::shared_ptr<LoadHandle> h = store->LoadAsync(key);
@@ -108,9 +108,9 @@ TEST_F(AssetsStore, CatalogueFilesMustStayInsideTheContentFolder) {
         const char* file;
         bool safe;
     };
-    for (const Case& c : {Case{"a/b.json", true}, Case{"./a.json", true}, Case{"../x", false},
-                          Case{"a/../../x", false}, Case{"a/..", false}, Case{"/etc/passwd", false}, Case{"", false},
-                          Case{"a\\..\\..\\x", false}})
+    for (const Case& c :
+         {Case{"a/b.json", true}, Case{"./a.json", true}, Case{"../x", false}, Case{"a/../../x", false},
+          Case{"a/..", false}, Case{"/etc/passwd", false}, Case{"", false}, Case{"a\\..\\..\\x", false}})
         EXPECT_EQ(CatalogLocator::IsSafeRelativePath(c.file), c.safe) << c.file;
 
     TempFolder temp;
@@ -172,12 +172,10 @@ TEST_F(AssetsStore, BrokenDocumentsFailWithOneClearLine) {
         const char* reason;
     };
     for (const Case& c : {Case{"Truncated", "not valid JSON: [json.exception.parse_error"},
-                          Case{"MissingFile", "is missing"},
-                          Case{"NotATree", "the document is not an object tree"},
+                          Case{"MissingFile", "is missing"}, Case{"NotATree", "the document is not an object tree"},
                           Case{"NoType", "the document has no \"type\" naming its class"},
                           Case{"NotData", "'AssetsProbe' is not a data asset type"},
-                          Case{"UnknownType", "unknown data asset type 'Nope'"},
-                          Case{"Binary", "not valid JSON"},
+                          Case{"UnknownType", "unknown data asset type 'Nope'"}, Case{"Binary", "not valid JSON"},
                           Case{"Picture", "no loader is registered for type 'texture'"}}) {
         SCOPED_TRACE(c.key);
         std::shared_ptr<LoadHandle> h = store->LoadAsync(c.key);
@@ -324,10 +322,9 @@ TEST_F(AssetsStore, RegisteredLoadersPrepareOnTheWorkerAndCompleteOnTheMainThrea
     EXPECT_EQ(h.Result()->Text(), "decoded 4x4");
     EXPECT_TRUE(preparedOffMain);
 
-    store->RegisterLoader("prefab", {[](std::string&, std::any&, std::string&) { return true; },
-                                     [](std::any&, const AssetLocator::Location&, std::string&) {
-                                         return std::unique_ptr<Object>();
-                                     }});
+    store->RegisterLoader(
+        "prefab", {[](std::string&, std::any&, std::string&) { return true; },
+                   [](std::any&, const AssetLocator::Location&, std::string&) { return std::unique_ptr<Object>(); }});
     EXPECT_TRUE(HasLog(Log::Level::Error, "The asset loader for 'prefab' is built in and can't be replaced"));
 }
 

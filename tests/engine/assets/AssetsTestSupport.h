@@ -1,17 +1,6 @@
 #pragma once
 // Test helpers for the asset layer: reflected test types, temporary content folders, a locator that
 // serves files from memory and records every read, and a fixture with a fresh asset store.
-#include "TestSupport.h"
-#include "engine/assets/AssetLocator.h"
-#include "engine/assets/AssetStore.h"
-#include "engine/assets/DataAsset.h"
-#include "engine/core/Color.h"
-#include "engine/core/Component.h"
-#include "engine/core/Curve.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
-#include "engine/core/Transform.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +11,17 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/assets/AssetLocator.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Curve.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 
 namespace assets_test {
 
@@ -205,9 +205,7 @@ public:
         EngineFixture::TearDown();
     }
     /// Warning and error lines so far.
-    std::size_t Problems() const {
-        return CountLog(engine::Log::Level::Warning) + CountLog(engine::Log::Level::Error);
-    }
+    std::size_t Problems() const { return CountLog(engine::Log::Level::Warning) + CountLog(engine::Log::Level::Error); }
     /// Initialises the store with the fixture content; its catalogue has two bad entries on purpose,
     /// which NewProblems() leaves out.
     void UseFixtureContent() {

@@ -1,7 +1,7 @@
-#include "engine/assets/ContentValidator.h"
-#include "AssetsTestSupport.h"
-
 #include <gtest/gtest.h>
+
+#include "AssetsTestSupport.h"
+#include "engine/assets/ContentValidator.h"
 
 using namespace engine;
 using namespace assets_test;
@@ -42,7 +42,8 @@ TEST_F(AssetsContentValidator, CleanContentHasNoProblems) {
         "Thing": {"type": "prefab", "file": "Thing.json"},
         "Main": {"type": "scene", "file": "Main.json"}}})");
     temp.Write("Level.json", R"({"type": "AssetsRecord", "lives": 1})");
-    temp.Write("Thing.json", R"({"name": "Thing", "components": [{"type": "AssetsProbe", "data": {"asset": "Level"}}]})");
+    temp.Write("Thing.json",
+               R"({"name": "Thing", "components": [{"type": "AssetsProbe", "data": {"asset": "Level"}}]})");
     temp.Write("Main.json", R"({"objects": [{"prefab": "Thing"}, {"name": "Ref", "components": [
         {"type": "AssetsProbe", "target": {"asset": "Thing"}, "data": {"asset": "Level"}}]}]})");
     EXPECT_EQ(ContentValidator::Run(temp.Path()), 0) << LogDump();
@@ -51,8 +52,9 @@ TEST_F(AssetsContentValidator, CleanContentHasNoProblems) {
         {"type": "AssetsProbe", "target": {"asset": "Nowhere"}}]}]})");
     AssetStore::Shared().Clear();
     EXPECT_EQ(ContentValidator::Run(temp.Path()), 1) << LogDump();
-    EXPECT_TRUE(HasLog(Log::Level::Warning,
-                       "Main: Ref:AssetsProbe.target: asset 'Nowhere' could not be loaded: it is not in the catalogue"));
+    EXPECT_TRUE(
+        HasLog(Log::Level::Warning,
+               "Main: Ref:AssetsProbe.target: asset 'Nowhere' could not be loaded: it is not in the catalogue"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
 #include "AssetsTestSupport.h"
 #include "engine/assets/DocumentReader.h"
 #include "engine/assets/DocumentWriter.h"
 #include "engine/core/Scene.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace engine;
 using namespace assets_test;
@@ -162,7 +162,8 @@ TEST_F(AssetsDocument, BadValuesKeepDefaultsWithOneLineEach) {
          "T: A:AssetsProbe.sped: unknown member 'sped' (ignored)"},
         {R"({"name":"A","components":[{"type":"NoSuchComponent"}]})",
          "T: A:NoSuchComponent: unknown component type 'NoSuchComponent'; skipped"},
-        {R"({"name":"A","components":[{"type":"GameObject"}]})", "T: A:GameObject: 'GameObject' is not a component type"},
+        {R"({"name":"A","components":[{"type":"GameObject"}]})",
+         "T: A:GameObject: 'GameObject' is not a component type"},
         {R"({"name":"A","components":[{"type":"Transform"}]})", "T: A:Transform: the transform is given by"},
         {R"({"name":"A","components":[{"speed":1}]})", "T: A:components[0]: a component needs a \"type\" string"},
         {R"({"name":"A","id":1,"children":[{"name":"B","id":1}]})", "T: A/B.id: id 1 is used twice"},
@@ -170,7 +171,8 @@ TEST_F(AssetsDocument, BadValuesKeepDefaultsWithOneLineEach) {
         {R"({"name":"A","layer":40})", "T: A.layer: layer must be 0..31"},
         {R"({"name":"A","active":"yes"})", "T: A.active: expected a boolean"},
         {R"({"name":"A","children":{}})", "T: A.children: expected an array"},
-        {R"({"name":"A","children":[{"prefab":"Gem"}]})", "T: A:children[0]: prefab instance 'Gem' needs the asset store"},
+        {R"({"name":"A","children":[{"prefab":"Gem"}]})",
+         "T: A:children[0]: prefab instance 'Gem' needs the asset store"},
     };
     Scene& scene = GetEngine().Scenes().CreateScene("Bad");
     for (const Case& c : cases) {
@@ -214,12 +216,12 @@ TEST_F(AssetsDocument, BrokenPrefabDocumentKeepsWhatIsGood) {
     EXPECT_FALSE(probes[0]->data);
     EXPECT_EQ(probes[1]->label, "second");
     EXPECT_NE(ObjectAt(bad, "Kid"), nullptr);
-    for (const char* line : {"BadFields: Bad.layer: expected an integer layer",
-                             "BadFields: Bad:AssetsProbe.speed: expected a number",
-                             "BadFields: Bad:AssetsProbe.target: no object with id 99 in this document",
-                             "BadFields: Bad:AssetsProbe.data: asset 'NoSuchAsset' could not be loaded: it is not in "
-                             "the catalogue",
-                             "BadFields: Bad:NoSuchComponent: unknown component type 'NoSuchComponent'; skipped"})
+    for (const char* line :
+         {"BadFields: Bad.layer: expected an integer layer", "BadFields: Bad:AssetsProbe.speed: expected a number",
+          "BadFields: Bad:AssetsProbe.target: no object with id 99 in this document",
+          "BadFields: Bad:AssetsProbe.data: asset 'NoSuchAsset' could not be loaded: it is not in "
+          "the catalogue",
+          "BadFields: Bad:NoSuchComponent: unknown component type 'NoSuchComponent'; skipped"})
         EXPECT_TRUE(HasLog(Log::Level::Warning, line)) << line << "\n" << LogDump();
     EXPECT_EQ(Problems() - before, 5u) << LogDump();
 }

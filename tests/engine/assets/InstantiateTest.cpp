@@ -1,8 +1,8 @@
-#include "engine/assets/Instantiate.h"
-#include "AssetsTestSupport.h"
-#include "engine/core/Scene.h"
-
 #include <gtest/gtest.h>
+
+#include "AssetsTestSupport.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 using namespace assets_test;

@@ -1,17 +1,16 @@
-#include "engine/audio/AudioClipLoader.h"
-
-#include "TestSupport.h"
-#include "engine/assets/AssetStore.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/WavFile.h"
-#include "engine/audio/OggTestEncoder.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipLoader.h"
+#include "engine/audio/OggTestEncoder.h"
+#include "engine/audio/WavFile.h"
 
 namespace engine {
 namespace {

@@ -1,18 +1,17 @@
-#include "engine/audio/AudioClip.h"
-
-#include "engine/audio/OggTestEncoder.h"
-#include "engine/audio/WavFile.h"
-#include "engine/platform/LogCapture.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/OggTestEncoder.h"
+#include "engine/audio/WavFile.h"
+#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {

@@ -1,10 +1,9 @@
-#include "engine/audio/AudioMixer.h"
+#include <gtest/gtest.h>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/core/Time.h"
 #include "engine/platform/LogCapture.h"
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {

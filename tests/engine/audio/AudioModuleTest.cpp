@@ -1,13 +1,12 @@
-#include "engine/audio/AudioModule.h"
+#include <gtest/gtest.h>
 
+#include <string>
+
+#include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/LogCapture.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace engine {
 namespace {

@@ -1,17 +1,16 @@
 // Records the real OpenAL Soft mix through its loopback device, rendered in step with the frame clock.
-#include "engine/audio/AudioRecording.h"
+#include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioRecording.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace engine {
 namespace {

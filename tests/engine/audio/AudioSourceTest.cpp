@@ -1,15 +1,14 @@
-#include "engine/audio/AudioSource.h"
+#include <gtest/gtest.h>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/LogCapture.h"
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {

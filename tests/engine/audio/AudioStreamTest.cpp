@@ -1,19 +1,19 @@
 // Streamed clips: Ogg Vorbis decoded piece by piece as a voice plays it, looping without a seam, on the
 // OpenAL loopback device.
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioStreamDecoder.h"
-#include "TestSupport.h"
-#include "engine/audio/AudioTestSupport.h"
-#include "engine/audio/OggTestEncoder.h"
-#include "engine/core/GameObject.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioStreamDecoder.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "engine/audio/OggTestEncoder.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 namespace {

@@ -1,15 +1,15 @@
 #pragma once
 // Shared helpers of the audio tests: sine clips and a headless engine with a chosen output.
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioModule.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Log.h"
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine::test {
 

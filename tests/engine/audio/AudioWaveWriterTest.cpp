@@ -1,19 +1,19 @@
 // OpenAL Soft's wave-writer driver records the device's real-time mix to a file. The driver is
 // chosen from the environment when OpenAL starts, once per process, so the recording runs in a
 // fresh copy of this test binary (a gtest death test in threadsafe style re-runs just this test).
-#include "engine/audio/AudioModule.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioTestSupport.h"
-#include "engine/audio/OpenAlBackend.h"
-#include "engine/core/GameObject.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
+
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioTestSupport.h"
+#include "engine/audio/OpenAlBackend.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 namespace {

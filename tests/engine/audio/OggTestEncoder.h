@@ -1,9 +1,10 @@
 #pragma once
 // Test helper: encodes samples as Ogg Vorbis through the system's libvorbisenc / libogg, loaded at
 // run time (no headers are installed). Empty result when the libraries are not there.
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstring>
-#include <dlfcn.h>
 #include <memory>
 #include <vector>
 

@@ -1,12 +1,12 @@
 // The assert channel: a failed check reaches the installed handler with its message and place and yields
 // false so the caller can recover; a check that holds costs nothing and calls no handler; in a debug build
 // the default handler stops the process.
-#include "engine/core/Assert.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/core/Assert.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
-#include "engine/core/CallbackList.h"
-
 #include "TestSupport.h"
-
+#include "engine/core/CallbackList.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -48,8 +46,8 @@ TEST_F(CallbackListTest, CallsEntriesInOrderWithTheirArgumentsThenListeners) {
     list.AddCall(t, "Point", static_cast<Object*>(other));
     list.AddListener([t] { t->calls.push_back("listener"); });
     list.Invoke();
-    EXPECT_EQ(t->calls, (std::vector<std::string>{"Ping", "Count 3", "Scale 0.50", "Toggle on", "Say hi",
-                                                  "Point Other", "listener"}));
+    EXPECT_EQ(t->calls, (std::vector<std::string>{"Ping", "Count 3", "Scale 0.50", "Toggle on", "Say hi", "Point Other",
+                                                  "listener"}));
 }
 
 TEST_F(CallbackListTest, SkipsDeadTargetsWarnsOnUnknownMethodsAndRoutesGameObjectTargets) {
@@ -91,7 +89,9 @@ TEST_F(CallbackListTest, ReadsAuthoredCallsFromAnArrayOrAnObjectAndWritesAnArray
     auto* t = go->AddComponent<CallbackTarget>();
     struct Refs : ReadContext {
         Object* target = nullptr;
-        Object* ResolveObject(const Json& v) override { return v.is_object() && v.value("ref", 0) == 1 ? target : nullptr; }
+        Object* ResolveObject(const Json& v) override {
+            return v.is_object() && v.value("ref", 0) == 1 ? target : nullptr;
+        }
         void Problem(const std::string& m) override { problems.push_back(m); }
         std::vector<std::string> problems;
     } ctx;

@@ -1,15 +1,14 @@
-#include "engine/core/Component.h"
-
-#include "TestSupport.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/seq/SequenceRunner.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/seq/SequenceRunner.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/core/Curve.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
+
+#include "engine/core/Curve.h"
 
 namespace engine {
 namespace {

@@ -1,13 +1,4 @@
-#include "engine/core/Engine.h"
-
-#include "TestSupport.h"
-#include "engine/core/EngineModule.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/Time.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -16,6 +7,13 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EngineModule.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace {

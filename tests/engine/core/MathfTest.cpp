@@ -1,9 +1,9 @@
-#include "engine/core/Mathf.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "engine/core/Mathf.h"
 
 namespace engine {
 namespace {

@@ -1,11 +1,10 @@
-#include "engine/core/Quaternion.h"
-
-#include "engine/core/Matrix4x4.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Quaternion.h"
 
 namespace engine {
 namespace {

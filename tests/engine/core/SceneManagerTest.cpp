@@ -1,11 +1,3 @@
-#include "engine/core/SceneManager.h"
-
-#include "TestSupport.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
-#include "engine/seq/SequenceRunner.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +6,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/seq/SequenceRunner.h"
 
 namespace engine {
 namespace {
@@ -190,8 +189,10 @@ TEST_F(SceneLoading, ObjectsCreatedByOnDestroyWhileASceneGoesLandInOneThatStays)
         Probe* p = menu->Find("Menu-root")->GetComponent<Probe>();
         Ref<GameObject> made;
         p->on["OnDestroy"] = [&made] { made = GameObject::Create("made-while-unloading"); };
-        if (c.singleLoad) Scenes().LoadSceneAsync("Level", Mode::Single);
-        else Scenes().UnloadSceneAsync(menu);
+        if (c.singleLoad)
+            Scenes().LoadSceneAsync("Level", Mode::Single);
+        else
+            Scenes().UnloadSceneAsync(menu);
         RunFrames(1);
         ASSERT_TRUE(made);
         EXPECT_EQ(made->GetScene()->GetName(), c.landsIn);

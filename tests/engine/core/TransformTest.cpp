@@ -1,4 +1,7 @@
-#include "engine/core/Transform.h"
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/core/Assert.h"
@@ -6,11 +9,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "engine/core/Transform.h"
 
 namespace engine {
 namespace {

@@ -1,12 +1,10 @@
-#include "engine/input/Input.h"
-
 #include <SDL.h>
-
-#include "engine/render/HeadlessRender.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/input/SdlInputBackend.h"
+#include "engine/render/HeadlessRender.h"
 
 namespace engine {
 namespace {
@@ -27,8 +25,11 @@ TEST_F(InputTest, TouchPhasesRunBeganStationaryMovedEndedThenGone) {
         const char* action;
         TouchPhase phase;
     };
-    const Step steps[] = {{"down", TouchPhase::Began}, {"", TouchPhase::Stationary}, {"move", TouchPhase::Moved},
-                          {"", TouchPhase::Stationary}, {"up", TouchPhase::Ended}};
+    const Step steps[] = {{"down", TouchPhase::Began},
+                          {"", TouchPhase::Stationary},
+                          {"move", TouchPhase::Moved},
+                          {"", TouchPhase::Stationary},
+                          {"up", TouchPhase::Ended}};
     float x = 100;
     for (const Step& s : steps) {
         Frame([&] {

@@ -1,14 +1,12 @@
-#include "engine/input/ScriptedInputBackend.h"
-
 #include <fstream>
-
-#include "engine/render/HeadlessRender.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
+#include "engine/input/ScriptedInputBackend.h"
 #include "engine/platform/LogCapture.h"
+#include "engine/render/HeadlessRender.h"
 
 namespace engine {
 namespace {
@@ -27,7 +25,8 @@ public:
     void Update() override {
         samples.push_back({Time::frameCount, Input::GetMouseButtonDown(0), Input::GetMouseButton(0),
                            Input::GetMouseButtonUp(0), Input::TouchCount(),
-                           Input::TouchCount() ? Input::GetTouch(0).phase : TouchPhase::Canceled, Input::mousePosition});
+                           Input::TouchCount() ? Input::GetTouch(0).phase : TouchPhase::Canceled,
+                           Input::mousePosition});
     }
     const Sample& At(int64_t frame) const {
         for (const Sample& s : samples)
@@ -108,16 +107,14 @@ TEST_F(ScriptedInputBackendTest, KeysTextAndThePointerApi) {
 TEST_F(ScriptedInputBackendTest, BadScriptsAndEventsAreReportedAndSkipped) {
     EXPECT_FALSE(script->LoadFile(DataPath() / "missing.json"));
     EXPECT_TRUE(HasLog(Log::Level::Error, "cannot open"));
-    {
-        std::ofstream(DataPath() / "broken.json") << "{ not json";
-    }
+    { std::ofstream(DataPath() / "broken.json") << "{ not json"; }
     EXPECT_FALSE(script->LoadFile(DataPath() / "broken.json"));
     EXPECT_FALSE(script->Load(Json::parse(R"({"presses": []})"), "wrong"));
     EXPECT_TRUE(script->Load(Json::parse(R"({"events": [
         {"type": "down"}, {"frame": 1, "type": "wiggle"}, {"frame": 1, "type": "keydown", "key": "Hyper"},
         {"frame": 1, "type": "down", "x": "left", "y": 0}, {"frame": -4, "type": "up"}, {"frame": 1, "type": "down"},
         {"frame": 1, "type": "down", "finger": 12}]})"),
-                            "mixed"));
+                             "mixed"));
     EXPECT_EQ(script->EventCount(), 1u);
     EXPECT_EQ(CountLog(Log::Level::Warning), 6u) << LogDump();
 }

@@ -1,10 +1,9 @@
-#include "engine/physics/detail/ContactEvents.h"
-
-#include "PhysicsTestSupport.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "PhysicsTestSupport.h"
+#include "engine/physics/detail/ContactEvents.h"
 
 using namespace physics_test;
 

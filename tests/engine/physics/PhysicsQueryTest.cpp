@@ -1,11 +1,10 @@
-#include "engine/physics/Physics.h"
-
-#include "PhysicsTestSupport.h"
-#include "engine/core/Time.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "PhysicsTestSupport.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 
 using namespace physics_test;
 

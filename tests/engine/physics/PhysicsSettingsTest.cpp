@@ -1,8 +1,7 @@
-#include "engine/physics/PhysicsSettings.h"
+#include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "engine/physics/PhysicsSettings.h"
 
 using namespace physics_test;
 

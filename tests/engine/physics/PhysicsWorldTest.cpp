@@ -1,10 +1,9 @@
-#include "engine/physics/PhysicsWorld.h"
+#include <gtest/gtest.h>
 
 #include "PhysicsTestSupport.h"
 #include "engine/core/Reflect.h"
 #include "engine/core/Scene.h"
-
-#include <gtest/gtest.h>
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace physics_test;
 

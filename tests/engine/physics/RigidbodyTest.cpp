@@ -1,12 +1,11 @@
-#include "engine/physics/Rigidbody.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "PhysicsTestSupport.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
+#include "engine/physics/Rigidbody.h"
 
 using namespace physics_test;
 

@@ -1,10 +1,9 @@
-#include "engine/platform/DataFolder.h"
+#include <gtest/gtest.h>
 
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/ScopedEnv.h"
 #include "engine/platform/TempDataFolder.h"
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {

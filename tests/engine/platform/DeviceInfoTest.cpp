@@ -1,13 +1,12 @@
-#include "engine/platform/DeviceInfo.h"
-
-#include "BuildInfo.h"
-#include "engine/platform/FileIo.h"
-#include "engine/platform/ScopedEnv.h"
-#include "engine/platform/TempDataFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
+
+#include "BuildInfo.h"
+#include "engine/platform/DeviceInfo.h"
+#include "engine/platform/FileIo.h"
+#include "engine/platform/ScopedEnv.h"
+#include "engine/platform/TempDataFolder.h"
 
 namespace engine {
 namespace {

@@ -1,15 +1,13 @@
-#include "engine/platform/FileIo.h"
-
-#include "engine/platform/LogCapture.h"
-#include "engine/platform/TempDataFolder.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include "engine/platform/FileIo.h"
+#include "engine/platform/LogCapture.h"
+#include "engine/platform/TempDataFolder.h"
 
 namespace engine {
 namespace {

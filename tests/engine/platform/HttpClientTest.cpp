@@ -1,8 +1,3 @@
-#include "engine/platform/HttpClient.h"
-
-#include "engine/core/MainThread.h"
-#include "engine/platform/LogCapture.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -18,6 +13,10 @@
 #include <set>
 #include <thread>
 #include <tuple>
+
+#include "engine/core/MainThread.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {

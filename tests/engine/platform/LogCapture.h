@@ -1,11 +1,11 @@
 #pragma once
 // Test helper: collects every log line written while it lives.
-#include "engine/core/Log.h"
-
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine::test {
 

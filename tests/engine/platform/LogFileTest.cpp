@@ -1,10 +1,9 @@
-#include "engine/platform/LogFile.h"
+#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileIo.h"
+#include "engine/platform/LogFile.h"
 #include "engine/platform/TempDataFolder.h"
-
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {

@@ -1,13 +1,12 @@
-#include "engine/platform/NativeBridge.h"
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/core/MainThread.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/LogCapture.h"
+#include "engine/platform/NativeBridge.h"
 #include "engine/platform/ScopedEnv.h"
 #include "engine/platform/TempDataFolder.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
 
 namespace engine {
 namespace {

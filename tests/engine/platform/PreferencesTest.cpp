@@ -1,13 +1,12 @@
-#include "engine/platform/Preferences.h"
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/FileIo.h"
 #include "engine/platform/LogCapture.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/TempDataFolder.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <limits>
 
 namespace engine {
 namespace {

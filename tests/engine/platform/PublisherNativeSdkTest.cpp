@@ -1,18 +1,16 @@
-#include "engine/platform/PublisherNativeSdk.h"
-
-#include "engine/core/MainThread.h"
-#include "engine/platform/FileIo.h"
-#include "engine/platform/ScopedEnv.h"
-#include "engine/platform/SdkSettings.h"
-#include "engine/platform/TempDataFolder.h"
-
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <sys/resource.h>
 
 #include <csignal>
 #include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/MainThread.h"
+#include "engine/platform/FileIo.h"
+#include "engine/platform/PublisherNativeSdk.h"
+#include "engine/platform/ScopedEnv.h"
+#include "engine/platform/SdkSettings.h"
+#include "engine/platform/TempDataFolder.h"
 
 namespace engine {
 namespace {
@@ -73,7 +71,8 @@ TEST_F(PublisherNativeSdkTest, AFullDiskDropsTheWholeLineAndATornLineStaysAlone)
     send("first");
     const std::string before = EventsFile();
     // The file may grow only a few bytes: the next line is cut off mid-way, as on a full disk.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignore, &previous);
     rlimit saved{};

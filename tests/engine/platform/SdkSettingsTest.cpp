@@ -1,13 +1,11 @@
-#include "engine/platform/SdkSettings.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/platform/FileIo.h"
 #include "engine/platform/LogCapture.h"
 #include "engine/platform/ScopedEnv.h"
+#include "engine/platform/SdkSettings.h"
 #include "engine/platform/TempDataFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace engine {
 namespace {

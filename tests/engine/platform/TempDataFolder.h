@@ -1,13 +1,13 @@
 #pragma once
 // Test helper: a fresh temporary data folder for the lifetime of the object.
-#include "engine/platform/DataFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+#include "engine/platform/DataFolder.h"
 
 namespace engine::test {
 

@@ -2,10 +2,9 @@
 // Test harness for the presentation layer: a fresh headless engine with the render module on the null
 // backend and the input module on a scripted backend, the screen at 540 x 960, and every static of
 // rendering, UI and input put back afterwards.
-#include "TestSupport.h"
-
 #include <memory>
 
+#include "TestSupport.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInputBackend.h"

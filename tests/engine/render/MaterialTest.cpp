@@ -1,8 +1,6 @@
-#include "engine/render/Material.h"
-
-#include "engine/render/HeadlessRender.h"
-
 #include "engine/core/GameObject.h"
+#include "engine/render/HeadlessRender.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace engine {

@@ -1,9 +1,8 @@
-#include "engine/render/Mesh.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/LogCapture.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshFile.h"
 #include "engine/render/PrimitiveMeshes.h"
 
@@ -38,14 +37,12 @@ TEST_P(MeshPrimitiveTest, FacesWindClockwiseOutwardAndSizeMatches) {
     EXPECT_EQ(Mesh::Find(c.name), m) << "a built-in is made once";
 }
 
-INSTANTIATE_TEST_SUITE_P(Builtins, MeshPrimitiveTest,
-                         ::testing::Values(PrimitiveCase{"Cube", {0.5f, 0.5f, 0.5f}},
-                                           PrimitiveCase{"Sphere", {0.5f, 0.5f, 0.5f}},
-                                           PrimitiveCase{"Cylinder", {0.5f, 1.0f, 0.5f}},
-                                           PrimitiveCase{"Capsule", {0.5f, 1.0f, 0.5f}},
-                                           PrimitiveCase{"Plane", {5.0f, 0.0f, 5.0f}},
-                                           PrimitiveCase{"Quad", {0.5f, 0.5f, 0.0f}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Builtins, MeshPrimitiveTest,
+    ::testing::Values(PrimitiveCase{"Cube", {0.5f, 0.5f, 0.5f}}, PrimitiveCase{"Sphere", {0.5f, 0.5f, 0.5f}},
+                      PrimitiveCase{"Cylinder", {0.5f, 1.0f, 0.5f}}, PrimitiveCase{"Capsule", {0.5f, 1.0f, 0.5f}},
+                      PrimitiveCase{"Plane", {5.0f, 0.0f, 5.0f}}, PrimitiveCase{"Quad", {0.5f, 0.5f, 0.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshTest, QuadAndPlaneFaceTheirConventionalSides) {
     EXPECT_EQ(Mesh::Find("Quad")->normals[0], Vector3::Back());

@@ -1,8 +1,7 @@
 // Under Xvfb: particles drawn by the GL backend are alpha-blended over the clear colour, soft-edged
 // without a texture, and hidden behind nearer opaque geometry. Skips when no display or GL context.
-#include <stb_image.h>
-
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <filesystem>
 #include <memory>

@@ -1,4 +1,7 @@
-#include "engine/render/RenderModule.h"
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/anim/ParticleBatch.h"
 #include "engine/anim/ParticleSystem.h"
@@ -8,11 +11,7 @@
 #include "engine/render/HeadlessRender.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "engine/render/RenderModule.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,7 @@
-#include "engine/render/QualityGovernor.h"
-
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "engine/render/QualityGovernor.h"
 #include "engine/render/QualitySettings.h"
 
 namespace engine {

@@ -1,17 +1,15 @@
-#include "engine/render/RenderModule.h"
-
-#include "engine/render/HeadlessRender.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HeadlessRender.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/render/QualitySettings.h"
-#include "engine/render/RenderCallbacks.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderCallbacks.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/UiDrawList.h"
 
@@ -50,7 +48,9 @@ protected:
         clears.push_back(c.background);
         shadowStrengths.push_back(c.shadowStrength);
     }
-    void DoDrawShadowCaster(const Mesh& mesh, const Matrix4x4&, uint32_t, uint32_t) override { casters.push_back(&mesh); }
+    void DoDrawShadowCaster(const Mesh& mesh, const Matrix4x4&, uint32_t, uint32_t) override {
+        casters.push_back(&mesh);
+    }
     void DoDrawMesh(const Mesh&, const Material& m, const Matrix4x4& model, uint32_t first, uint32_t count,
                     bool transparent) override {
         draws.push_back({&m, {model.At(0, 3), model.At(1, 3), model.At(2, 3)}, first, count, transparent});
@@ -91,7 +91,7 @@ TEST_F(RenderModuleTest, CountsWhatIsVisibleAndSkipsWhatIsNot) {
     MakeCube({0, 0, 0}, &m);
     MakeCube({1, 0, 0}, &m)->SetEnabled(false);
     MakeCube({-1, 0, 0}, &m)->GetGameObject().SetActive(false);
-    MakeCube({0, 0, -20}, &m);  // behind the camera
+    MakeCube({0, 0, -20}, &m);   // behind the camera
     MakeCube({0, 0, 2000}, &m);  // past the far plane
     MeshRenderer* layered = MakeCube({0, 1, 0}, &m);
     layered->GetGameObject().SetLayer(5);
@@ -303,7 +303,8 @@ TEST_F(RenderModuleTest, StaticBatchingKeepsTransparentAndRootScope) {
     Material glass("Unlit/Transparent"), m;
     MakeCube({0, 0, 0}, &glass, true);
     GameObject* root = GameObject::Create("Level");
-    for (int i = 0; i < 3; ++i) MakeCube({static_cast<float>(i), 0, 0}, &m, true)->GetTransform().SetParent(&root->GetTransform());
+    for (int i = 0; i < 3; ++i)
+        MakeCube({static_cast<float>(i), 0, 0}, &m, true)->GetTransform().SetParent(&root->GetTransform());
     MakeCube({0, 2, 0}, &m, true);  // static but outside the root
     EXPECT_EQ(StaticBatching::Combine(root), 1);
     RunFrames(1);

@@ -1,9 +1,8 @@
-#include "engine/render/TextLayout.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/render/Font.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextSprites.h"
 
 namespace engine {
@@ -31,11 +30,13 @@ TEST(FontUtf8Test, DecodesValidSequencesAndReplacesMalformedOnes) {
     };
     const Case cases[] = {
         {"A", {0x41}},
-        {"\xC3\xA9", {0xE9}},                      // é
-        {"\xE2\x82\xAC", {0x20AC}},                // €
-        {"\xF0\x9F\x98\x80", {0x1F600}},           // four bytes
-        {"\xC3", {0xFFFD}},                        // truncated
-        {"\x80" "A", {0xFFFD, 0x41}},              // stray continuation byte
+        {"\xC3\xA9", {0xE9}},             // é
+        {"\xE2\x82\xAC", {0x20AC}},       // €
+        {"\xF0\x9F\x98\x80", {0x1F600}},  // four bytes
+        {"\xC3", {0xFFFD}},               // truncated
+        {"\x80"
+         "A",
+         {0xFFFD, 0x41}},                          // stray continuation byte
         {"\xC0\xAF", {0xFFFD}},                    // overlong '/'
         {"\xED\xA0\x80", {0xFFFD}},                // UTF-16 surrogate
         {"\xE2\x28\xA1", {0xFFFD, 0x28, 0xFFFD}},  // bad continuation, then the rest read anew

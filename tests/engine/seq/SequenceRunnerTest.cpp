@@ -1,10 +1,3 @@
-#include "engine/seq/SequenceRunner.h"
-
-#include "TestSupport.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +6,12 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/seq/SequenceRunner.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,3 @@
-#include "engine/seq/Sequence.h"
-
-#include "TestSupport.h"
-#include "engine/core/GameObject.h"
-#include "engine/seq/SequenceRunner.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +5,11 @@
 #include <set>
 #include <stdexcept>
 #include <utility>
+
+#include "TestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/seq/Sequence.h"
+#include "engine/seq/SequenceRunner.h"
 
 namespace engine {
 namespace {

@@ -1,14 +1,12 @@
-#include "engine/ui/EventSystem.h"
-
-#include "engine/render/HeadlessRender.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/HeadlessRender.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -48,11 +46,11 @@ TEST_F(EventSystemTest, PointerOverUiForAButtonATransparentPassThroughGroupAndNo
     group->alpha = 0.0f;
     group->blocksRaycasts = false;
 
-    script->PressAt(2, {0.2f, 0.15f});   // on the button
+    script->PressAt(2, {0.2f, 0.15f});  // on the button
     script->ReleaseAt(4);
-    script->PressAt(6, {0.5f, 0.75f});   // on the pass-through overlay
+    script->PressAt(6, {0.5f, 0.75f});  // on the pass-through overlay
     script->ReleaseAt(7);
-    script->PressAt(9, {0.7f, 0.3f});    // on nothing
+    script->PressAt(9, {0.7f, 0.3f});  // on nothing
     script->ReleaseAt(10);
     struct Expect {
         int frame;

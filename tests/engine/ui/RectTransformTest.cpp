@@ -1,11 +1,9 @@
-#include "engine/ui/RectTransform.h"
-
-#include "engine/render/HeadlessRender.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/HeadlessRender.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {

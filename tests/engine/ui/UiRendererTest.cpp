@@ -1,10 +1,7 @@
-#include "engine/ui/UiRenderer.h"
-
-#include "engine/render/HeadlessRender.h"
-
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/HeadlessRender.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace engine {
 namespace {
@@ -106,7 +104,8 @@ TEST_F(UiRendererTest, RadialFillOfASquareSweepsExactAngles) {
     Build();
     bool found = false;
     for (const auto& v : list.vertices)
-        found = found || (std::fabs(v.x - (50.0f + 50.0f * std::tan(36.0f * Mathf::DEG2RAD))) < 0.01f && std::fabs(v.y) < 0.01f);
+        found = found ||
+                (std::fabs(v.x - (50.0f + 50.0f * std::tan(36.0f * Mathf::DEG2RAD))) < 0.01f && std::fabs(v.y) < 0.01f);
     EXPECT_TRUE(found);
     // Clockwise from the bottom, a quarter covers the lower-left quadrant's triangles (x <= centre).
     img->fillAmount = 0.25f;

@@ -1,4 +1,10 @@
-#include "game/assets/AssetManager.h"
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/assets/AssetStore.h"
@@ -6,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/seq/SequenceRunner.h"
+#include "game/assets/AssetManager.h"
 #include "game/assets/AssetReferenceComponent.h"
 #include "game/camera/CameraShakeImpactData.h"
 #include "game/flow/GameEventListener.h"
@@ -14,14 +21,6 @@
 #include "game/pawn/PawnSkinData.h"
 #include "game/pawn/PoleSkinData.h"
 #include "game/sdk/Tribbon.h"
-
-#include <gtest/gtest.h>
-
-#include <map>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <vector>
 
 namespace asset_manager_test {
 
@@ -431,8 +430,8 @@ TEST_F(AssetManagerTest, PickedSkinIsWornWhileUnlocked) {
         int worn;
         bool warns;
     };
-    const Case cases[] = {{0, -1, 2, false}, {0, 1, 2, true}, {3, 1, 1, false}, {6, 0, 0, false},
-                          {0, 2, 2, false}, {9, 7, 2, true}};
+    const Case cases[] = {{0, -1, 2, false}, {0, 1, 2, true},  {3, 1, 1, false},
+                          {6, 0, 0, false},  {0, 2, 2, false}, {9, 7, 2, true}};
     for (const Case& c : cases) {
         Save::gameData.currentLevel = c.completed;
         Save::gameData.selectedPlayerSkin = c.picked;

@@ -1,13 +1,12 @@
-#include "game/assets/AssetPreloader.h"
+#include <gtest/gtest.h>
+
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
+#include "game/assets/AssetPreloader.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 #pragma once
 // Shared set-up of the pooling, sound and effect tests: a headless engine with a pooling object that has
 // run its first frame, and helpers to read the pool.
+#include <algorithm>
+#include <memory>
+#include <string>
+
 #include "TestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
@@ -8,10 +12,6 @@
 #include "engine/core/Transform.h"
 #include "game/assets/ObjectPooling.h"
 #include "game/audio/AudioManager.h"
-
-#include <algorithm>
-#include <memory>
-#include <string>
 
 namespace feedback_test {
 
@@ -36,8 +36,9 @@ public:
     }
     template <class T>
     int FreeOf() const {
-        return static_cast<int>(std::count_if(pooling->availableObjects.begin(), pooling->availableObjects.end(),
-                                              [](const engine::Ref<PooledObject>& r) { return dynamic_cast<T*>(r.Get()); }));
+        return static_cast<int>(
+            std::count_if(pooling->availableObjects.begin(), pooling->availableObjects.end(),
+                          [](const engine::Ref<PooledObject>& r) { return dynamic_cast<T*>(r.Get()); }));
     }
 
     /// A silent clip of `seconds` at 1 kHz.

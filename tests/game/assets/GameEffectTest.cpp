@@ -1,14 +1,13 @@
-#include "game/assets/GameEffect.h"
+#include <gtest/gtest.h>
 
-#include "game/assets/FeedbackTestSupport.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Time.h"
 #include "game/assets/DestroyAfterTime.h"
+#include "game/assets/FeedbackTestSupport.h"
+#include "game/assets/GameEffect.h"
 #include "game/assets/GameEffectPooledObject.h"
 #include "game/assets/SimpleGameEffect.h"
 #include "game/pickups/GarbageBin.h"
-
-#include <gtest/gtest.h>
 
 namespace feedback_test {
 namespace {
@@ -136,8 +135,8 @@ TEST_F(GameEffectTest, SettingsFormCopiesEachParticleTemplateAndRejectsOtherSett
     for (const auto& ps : pooled->gameEffect->particleSystems) EXPECT_FALSE(ps->GetGameObject().ActiveSelf());
 
     PooledObject::PooledObjectSettings plain(Vector3(1, 1, 1), true);
-    GameEffectPooledObject* wrong = pooling->GetEffectObject(
-        static_cast<GameEffectPooledObject::PooledObjectGameEffectSettings*>(nullptr));
+    GameEffectPooledObject* wrong =
+        pooling->GetEffectObject(static_cast<GameEffectPooledObject::PooledObjectGameEffectSettings*>(nullptr));
     EXPECT_TRUE(HasLog(engine::Log::Level::Error, "Incorrect type of settings in Pooled Game Effect!"));
     ASSERT_NE(wrong, nullptr);
     wrong->Initialize(&plain);

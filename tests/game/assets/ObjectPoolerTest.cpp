@@ -1,10 +1,9 @@
-#include "game/assets/ObjectPooler.h"
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-
-#include <gtest/gtest.h>
+#include "game/assets/ObjectPooler.h"
 
 namespace object_pooler_test {
 

@@ -1,15 +1,14 @@
-#include "game/assets/ObjectPooling.h"
-
-#include "game/assets/FeedbackTestSupport.h"
-#include "engine/audio/AudioSource.h"
-#include "game/assets/GameEffect.h"
-#include "game/audio/AudioPooledObject.h"
-#include "game/audio/GameSound.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "game/assets/FeedbackTestSupport.h"
+#include "game/assets/GameEffect.h"
+#include "game/assets/ObjectPooling.h"
+#include "game/audio/AudioPooledObject.h"
+#include "game/audio/GameSound.h"
 
 namespace feedback_test {
 namespace {

@@ -1,11 +1,10 @@
-#include "game/assets/ParticleSystemExtended.h"
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/SphereCollider.h"
-
-#include <gtest/gtest.h>
+#include "game/assets/ParticleSystemExtended.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "game/assets/PrefabSpawner.h"
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-
-#include <gtest/gtest.h>
+#include "game/assets/PrefabSpawner.h"
 
 namespace {
 
@@ -104,9 +103,9 @@ TEST_F(PrefabSpawnerTest, SpawnByIndexAndByItself) {
         PrefabSpawner::SpawnType spawn;
         int afterCreation, afterFirstFrame;
     };
-    for (const Case& c : {Case{PrefabSpawner::SpawnType::OnCreation, 1, 1},
-                          Case{PrefabSpawner::SpawnType::BeforeFirstFrame, 0, 1},
-                          Case{PrefabSpawner::SpawnType::Manually, 0, 0}}) {
+    for (const Case& c :
+         {Case{PrefabSpawner::SpawnType::OnCreation, 1, 1}, Case{PrefabSpawner::SpawnType::BeforeFirstFrame, 0, 1},
+          Case{PrefabSpawner::SpawnType::Manually, 0, 0}}) {
         SCOPED_TRACE(static_cast<int>(c.spawn));
         engine::GameObject* holder = engine::GameObject::Create("Holder");
         engine::GameObject* go = engine::GameObject::Create("Auto", nullptr, false);

@@ -1,13 +1,12 @@
-#include "game/audio/AudioGroup.h"
-
-#include "engine/audio/AudioClip.h"
-#include "engine/core/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Random.h"
+#include "game/audio/AudioGroup.h"
 
 namespace {
 
@@ -51,10 +50,8 @@ TEST_F(AudioGroupChoiceTest, EveryTypeChoosesByItsRule) {
         bool noImmediateRepeat;
     };
     const Case cases[] = {
-        {AudioGroup::Type::One, true, false},
-        {AudioGroup::Type::Sequence, true, false},
-        {AudioGroup::Type::Velocity, true, false},
-        {AudioGroup::Type::Random, false, false},
+        {AudioGroup::Type::One, true, false},           {AudioGroup::Type::Sequence, true, false},
+        {AudioGroup::Type::Velocity, true, false},      {AudioGroup::Type::Random, false, false},
         {AudioGroup::Type::RandomNotLast, false, true},
     };
     for (const Case& c : cases) {
@@ -127,8 +124,8 @@ TEST_F(AudioGroupChoiceTest, ClipByVelocitySpreadsTheRangeOverTheList) {
         float velocity;
         int expected;  // -1: none
     };
-    const Case cases[] = {{-3.0f, 0}, {2.0f, 0}, {3.99f, 0}, {4.0f, 1}, {7.0f, 2},
-                          {9.99f, 3}, {10.0f, -1}, {25.0f, -1}};
+    const Case cases[] = {{-3.0f, 0}, {2.0f, 0},  {3.99f, 0},  {4.0f, 1},
+                          {7.0f, 2},  {9.99f, 3}, {10.0f, -1}, {25.0f, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.velocity);
         EXPECT_EQ(g.GetClip(c.velocity), c.expected < 0 ? nullptr : Clip(c.expected));
@@ -139,8 +136,8 @@ TEST_F(AudioGroupChoiceTest, ClipByVelocitySpreadsTheRangeOverTheList) {
 
 TEST_F(AudioGroupChoiceTest, UnsetThreeDSettingsReadAsDefaults) {
     AudioGroup g;
-    g.audioGroup3DSoundSettings = AudioGroup3DSoundSettings(0.0f, 0.0f, AudioGroup3DSoundSettings::RolloffMode::Linear,
-                                                            0.0f, 0.0f);
+    g.audioGroup3DSoundSettings =
+        AudioGroup3DSoundSettings(0.0f, 0.0f, AudioGroup3DSoundSettings::RolloffMode::Linear, 0.0f, 0.0f);
     const AudioGroup3DSoundSettings& d = g.Get3DSoundSettings();
     EXPECT_FLOAT_EQ(d.dopplerLevel, 1.0f);
     EXPECT_FLOAT_EQ(d.spread, 0.0f);
@@ -148,8 +145,8 @@ TEST_F(AudioGroupChoiceTest, UnsetThreeDSettingsReadAsDefaults) {
     EXPECT_FLOAT_EQ(d.minDistance, 1.0f);
     EXPECT_FLOAT_EQ(d.maxDistance, 500.0f);
 
-    g.audioGroup3DSoundSettings = AudioGroup3DSoundSettings(0.0f, 0.0f, AudioGroup3DSoundSettings::RolloffMode::Linear,
-                                                            0.0f, 40.0f);
+    g.audioGroup3DSoundSettings =
+        AudioGroup3DSoundSettings(0.0f, 0.0f, AudioGroup3DSoundSettings::RolloffMode::Linear, 0.0f, 40.0f);
     EXPECT_FLOAT_EQ(g.Get3DSoundSettings().maxDistance, 40.0f) << "one value set keeps the authored settings";
     EXPECT_EQ(g.Get3DSoundSettings().volumeRolloff, AudioGroup3DSoundSettings::RolloffMode::Linear);
 }

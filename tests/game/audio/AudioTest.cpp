@@ -1,14 +1,13 @@
-#include "game/audio/Audio.h"
+#include <gtest/gtest.h>
 
-#include "game/assets/FeedbackTestSupport.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "game/assets/FeedbackTestSupport.h"
+#include "game/audio/Audio.h"
 #include "game/audio/AudioGroup.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioPooledObject.h"
 #include "game/audio/GameSound.h"
-
-#include <gtest/gtest.h>
 
 namespace feedback_test {
 namespace {
@@ -222,8 +221,8 @@ TEST_F(AudioPlaybackTest, AnUnpooledSoundDestroysItselfAfterOnePlayInRealTime) {
 }
 
 TEST_F(AudioPlaybackTest, VolumeMapsOntoDecibelsAndMuteSilences) {
-    const std::pair<float, float> cases[] = {{1.5f, 0.0f}, {1.0f, 0.0f}, {0.5f, -40.0f}, {0.25f, -60.0f},
-                                             {0.0f, -80.0f}, {-1.0f, -80.0f}};
+    const std::pair<float, float> cases[] = {{1.5f, 0.0f},    {1.0f, 0.0f},   {0.5f, -40.0f},
+                                             {0.25f, -60.0f}, {0.0f, -80.0f}, {-1.0f, -80.0f}};
     for (const auto& [volume, db] : cases) {
         SCOPED_TRACE(volume);
         AudioManager::SetVolume(volume);

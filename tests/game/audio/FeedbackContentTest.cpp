@@ -1,6 +1,11 @@
 // The packaged sounds, audio groups and effects: every entry of the area's catalogue loads cleanly, the
 // groups and effects are usable as authored, and the scene's feedback systems start and play them.
-#include "game/assets/FeedbackTestSupport.h"
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/anim/ParticleSystem.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Instantiate.h"
@@ -8,16 +13,11 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileIo.h"
+#include "game/assets/FeedbackTestSupport.h"
 #include "game/assets/GameEffect.h"
 #include "game/audio/Audio.h"
 #include "game/audio/AudioGroup.h"
 #include "game/audio/GameSound.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
 
 namespace feedback_test {
 namespace {

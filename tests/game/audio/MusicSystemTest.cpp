@@ -1,5 +1,8 @@
 // The music system's reactions to screens and game events, on a small mixer with its own sources.
-#include "game/audio/MusicSystem.h"
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/audio/AudioClip.h"
@@ -7,15 +10,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/audio/MusicSystem.h"
 #include "game/audio/SoundManager.h"
 #include "game/ui/GameScreenType.h"
 #include "game/ui/GameUI.h"
 #include "game/util/Curves.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -80,9 +79,12 @@ TEST_F(MusicSystemTest, EachScreenSetsTheMutesAndFadesTheFilterToItsTarget) {
         bool openSound;
     };
     const Case cases[] = {
-        {GameScreenType::GameOver, -80, 500, false},     {GameScreenType::GamePlay, 0, 15000, false},
-        {GameScreenType::Pause, -80, 0, true},           {GameScreenType::MainMenu, 0, 1500, false},
-        {GameScreenType::Settings, -80, 0, true},        {GameScreenType::LevelComplete, -80, 1500, false},
+        {GameScreenType::GameOver, -80, 500, false},
+        {GameScreenType::GamePlay, 0, 15000, false},
+        {GameScreenType::Pause, -80, 0, true},
+        {GameScreenType::MainMenu, 0, 1500, false},
+        {GameScreenType::Settings, -80, 0, true},
+        {GameScreenType::LevelComplete, -80, 1500, false},
         {static_cast<GameScreenType>(9), -80, 1500, false},  // unknown: everything stays
     };
     for (const Case& c : cases) {

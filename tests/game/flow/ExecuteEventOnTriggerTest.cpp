@@ -1,8 +1,7 @@
-#include "game/flow/ExecuteEventOnTrigger.h"
+#include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "game/flow/ExecuteEventOnTrigger.h"
 
 namespace {
 

@@ -2,6 +2,13 @@
 // Test helpers for the game flow: a fixture that resets the process-wide state the flow touches (SDK, save
 // records, singletons' statics, the shared asset store, the simulated device) around each test, and a rig that
 // builds the game scene's managers in code.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/GameObject.h"
@@ -37,13 +44,6 @@
 #include "game/ui/GameUI.h"
 #include "game/ui/LocalizationManager.h"
 #include "game/ui/ScreenFade.h"
-
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace flow_test {
 

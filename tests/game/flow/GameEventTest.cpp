@@ -1,23 +1,22 @@
-#include "game/flow/GameEvent.h"
-
-#include "TestSupport.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "game/flow/EventManager.h"
-#include "game/flow/EventResponsePair.h"
-#include "game/flow/GameEventFloat.h"
-#include "game/flow/GameEventInt.h"
-#include "game/flow/GameEventListener.h"
-#include "game/flow/GameEventSceneObject.h"
-#include "game/flow/GameEventString.h"
-#include "game/flow/GameEventTransform.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/EventResponsePair.h"
+#include "game/flow/GameEvent.h"
+#include "game/flow/GameEventFloat.h"
+#include "game/flow/GameEventInt.h"
+#include "game/flow/GameEventListener.h"
+#include "game/flow/GameEventSceneObject.h"
+#include "game/flow/GameEventString.h"
+#include "game/flow/GameEventTransform.h"
 
 namespace {
 

@@ -1,16 +1,15 @@
-#include "game/flow/GameManager.h"
-
-#include "FlowTestSupport.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/platform/FileIo.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "FlowTestSupport.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/platform/FileIo.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 

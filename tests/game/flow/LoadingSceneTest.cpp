@@ -1,14 +1,13 @@
-#include "game/flow/LoadingScene.h"
-
-#include "FlowTestSupport.h"
-#include "engine/core/Application.h"
-#include "engine/ui/Image.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "FlowTestSupport.h"
+#include "engine/core/Application.h"
+#include "engine/ui/Image.h"
+#include "game/flow/LoadingScene.h"
 
 namespace {
 

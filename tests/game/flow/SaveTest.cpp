@@ -1,4 +1,11 @@
-#include "game/flow/Save.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/audio/AudioMixer.h"
@@ -7,18 +14,9 @@
 #include "engine/platform/FileIo.h"
 #include "engine/platform/Preferences.h"
 #include "game/audio/SoundManager.h"
+#include "game/flow/Save.h"
 #include "game/haptics/Vibration.h"
 #include "game/sdk/Tribbon.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <tuple>
-#include <vector>
 
 namespace {
 
@@ -222,7 +220,8 @@ TEST_F(SaveFilesTest, ProgressFilesThatCannotBeReadAreMovedAsideNotOverwritten) 
     EXPECT_EQ(ReadFile(Progress()), DEFAULT_PROGRESS);
 
     std::filesystem::remove(File("SaveData.json.bak"));
-    const std::string huge = R"({"currentLevel":3,"pad":")" + std::string(engine::FileIo::RECORD_MAX_BYTES, 'x') + R"("})";
+    const std::string huge =
+        R"({"currentLevel":3,"pad":")" + std::string(engine::FileIo::RECORD_MAX_BYTES, 'x') + R"("})";
     WriteFile(Progress(), huge);
     Save::gameData.Load();
     EXPECT_TRUE(log.Has(Log::Level::Error, "is larger than the")) << log.Dump();
@@ -237,9 +236,10 @@ TEST_F(SaveFilesTest, LevelAndCountsStayInRangeWhenTheyMove) {
     Save::gameData.currentLevel = -3;  // set in memory by a caller, not loadable
     Save::gameData.ReduceLevel();
     EXPECT_EQ(Save::gameData.currentLevel, 0);
-    const std::vector<std::tuple<int, int, int>> sums = {
-        {5, 3, 8}, {GameSaveData::MAX_COUNT - 1, 5, GameSaveData::MAX_COUNT}, {2147483647, 2147483647, GameSaveData::MAX_COUNT},
-        {2, -5, 0}};
+    const std::vector<std::tuple<int, int, int>> sums = {{5, 3, 8},
+                                                         {GameSaveData::MAX_COUNT - 1, 5, GameSaveData::MAX_COUNT},
+                                                         {2147483647, 2147483647, GameSaveData::MAX_COUNT},
+                                                         {2, -5, 0}};
     for (const auto& [count, amount, want] : sums) EXPECT_EQ(GameSaveData::AddToCount(count, amount), want);
 }
 

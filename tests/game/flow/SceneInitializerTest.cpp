@@ -1,15 +1,14 @@
-#include "game/flow/SceneInitializer.h"
-
-#include "FlowTestSupport.h"
-#include "engine/core/Application.h"
-#include "engine/platform/FileIo.h"
-#include "game/flow/GameEventListener.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include "FlowTestSupport.h"
+#include "engine/core/Application.h"
+#include "engine/platform/FileIo.h"
+#include "game/flow/GameEventListener.h"
+#include "game/flow/SceneInitializer.h"
 
 namespace {
 

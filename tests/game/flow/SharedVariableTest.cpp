@@ -1,17 +1,16 @@
-#include "game/flow/IntVariable.h"
+#include <gtest/gtest.h>
+
+#include <vector>
 
 #include "TestSupport.h"
 #include "game/flow/BoolVariable.h"
 #include "game/flow/FloatReference.h"
 #include "game/flow/FloatVariable.h"
 #include "game/flow/IntReference.h"
+#include "game/flow/IntVariable.h"
 #include "game/flow/Vector2Variable.h"
 #include "game/flow/Vector3ListVariable.h"
 #include "game/flow/Vector3Variable.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 

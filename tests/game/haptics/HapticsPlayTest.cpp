@@ -1,6 +1,13 @@
 // Haptics on the packaged game, played by the bot through the real input path: every vault start and every
 // pick-up vibrates in the frame it happens, the runner's rail grind ticks while it lasts, and with vibration
 // switched off in the saved settings nothing reaches the device from start-up on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputModule.h"
@@ -13,15 +20,8 @@
 #include "game/haptics/VibrationEffects.h"
 #include "game/haptics/VibrationManager.h"
 #include "game/levels/LevelManager.h"
-#include "game/pawn/Pole.h"
 #include "game/pawn/Player.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
+#include "game/pawn/Pole.h"
 
 namespace {
 
@@ -56,11 +56,10 @@ protected:
 
     /// Boots the packaged game on the rail tutorial from saved files.
     bool Boot(bool vibrationsEnabled) {
-        engine::FileIo::WriteAtomic(DataPath() / "SaveData.json",
-                                    R"({"saveVersion": "1.0.1", "currentLevel": )" + std::to_string(RAIL_TUTORIAL) + "}");
-        engine::FileIo::WriteAtomic(DataPath() / "Settings.json",
-                                    std::string(R"({"vibrationsEnabled": )") + (vibrationsEnabled ? "true" : "false") +
-                                        "}");
+        engine::FileIo::WriteAtomic(DataPath() / "SaveData.json", R"({"saveVersion": "1.0.1", "currentLevel": )" +
+                                                                      std::to_string(RAIL_TUTORIAL) + "}");
+        engine::FileIo::WriteAtomic(DataPath() / "Settings.json", std::string(R"({"vibrationsEnabled": )") +
+                                                                      (vibrationsEnabled ? "true" : "false") + "}");
         boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
         return boot->Start() && boot->Input() != nullptr;
     }
@@ -92,8 +91,8 @@ protected:
             const bool vaultStarted = vaulting && !wasVaulting;
             // A grow of the pole or the counters is a pick-up only while running (the run start lays out
             // the pole, and finish blocks pay gems with their own feedback).
-            const bool pickedUp = pickups > pickupsBefore && frame > 0 && player->physics.running &&
-                                  level->currentPattern;
+            const bool pickedUp =
+                pickups > pickupsBefore && frame > 0 && player->physics.running && level->currentPattern;
             tally.vaults += vaultStarted;
             tally.pickups += pickedUp;
             if (vaultStarted && light > 0) ++tally.vaultsFelt, --light;
@@ -133,7 +132,8 @@ TEST_F(HapticsPlayTest, TheRunnersRailGrindTicksUntilItEnds) {
     }
     player.physics.ToggleRailGrinding(false);
     ASSERT_GE(ticks.size(), 6u);
-    for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_TRUE(ticks[i] - ticks[i - 1] == 9 || ticks[i] - ticks[i - 1] == 10);
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        EXPECT_TRUE(ticks[i] - ticks[i - 1] == 9 || ticks[i] - ticks[i - 1] == 10);
     for (const Call& call : engine::NativeBridge::RecordedVibrations()) EXPECT_EQ(call, LIGHT_IMPACT);
     engine::NativeBridge::ClearRecordedVibrations();
     RunFrames(30);

@@ -1,5 +1,11 @@
 // The haptic service as the device sees it: which calls each haptic type makes below and from API level
 // 26, the global switch, delayed vibrations on game time, cancel, malformed patterns and the API-level parse.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -8,12 +14,6 @@
 #include "game/haptics/Vibration.h"
 #include "game/haptics/VibrationEffects.h"
 #include "game/haptics/VibrationManager.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -54,7 +54,8 @@ TEST_F(VibrationTest, HapticTypesPlayTheirRenderingForTheApiLevel) {
         {HapticTypes::Success, 25, {{Kind::Pattern, {0, 30, 30, 80}, {}, -1}}},
         {HapticTypes::Success, 26, {{Kind::Waveform, {0, 30, 30, 80}, {0, 60, 0, 255}, -1}}},
         {HapticTypes::Warning, 33, {{Kind::Waveform, {0, 80, 30, 40}, {0, 255, 0, 120}, -1}}},
-        {HapticTypes::Failure, 33,
+        {HapticTypes::Failure,
+         33,
          {{Kind::Waveform, {0, 40, 30, 40, 30, 80, 30, 30}, {0, 120, 0, 120, 0, 255, 0, 60}, -1}}},
         {HapticTypes::LightImpact, 33, {{Kind::Waveform, {0, 30}, {0, 60}, -1}}},
         {HapticTypes::MediumImpact, 33, {{Kind::Waveform, {0, 40}, {0, 120}, -1}}},
@@ -74,7 +75,10 @@ TEST_F(VibrationTest, FacadeFormsReachTheDeviceOnlyWhileEnabledExceptCancel) {
         {"default", [] { Vibration::Vibrate(); }},
         {"milliseconds", [] { Vibration::Vibrate(std::int64_t{120}); }},
         {"typed", [] { Vibration::Vibrate(HapticTypes::MediumImpact, false); }},
-        {"pattern", [] { Vibration::Vibrate(Vibration::VibrationPattern(0, {100, 200}, {50, 50}, -1)); }},
+        {"pattern",
+         [] {
+             Vibration::Vibrate(Vibration::VibrationPattern(0, {100, 200}, {50, 50}, -1));
+         }},
         {"impact", [] { Vibration::Impact(IosTapticFeedback::ImpactFeedback::Heavy); }},
         {"notification", [] { Vibration::Notification(IosTapticFeedback::NotificationFeedback::Error); }},
         {"selection", [] { Vibration::SelectionUpdate(); }},
@@ -108,7 +112,8 @@ TEST_F(VibrationTest, DefaultMillisecondsAndPatternFormsPlayWhatTheyAreGiven) {
         {Kind::Waveform, {0, 30, 30, 80}, {0, 60, 0, 255}, -1},
     };
     EXPECT_EQ(Calls(), want);
-    EXPECT_EQ(Vibration::VibrationPattern(0, {100, 200}, {50}, -1).ToPattern(), (std::vector<std::int64_t>{0, 100, 50}));
+    EXPECT_EQ(Vibration::VibrationPattern(0, {100, 200}, {50}, -1).ToPattern(),
+              (std::vector<std::int64_t>{0, 100, 50}));
     EXPECT_EQ(Vibration::VibrationPattern(5, 10, 20, 0).ToPattern(), (std::vector<std::int64_t>{5, 10, 20}));
 }
 

@@ -1,11 +1,11 @@
 // Environments: the choice by level index, applying one to the scene and the props, the progress tint, the
 // ground values at spawn, prop skins, and the menu's progression strip.
-#include "game/levels/LevelTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/Image.h"
+#include "game/levels/LevelTestSupport.h"
 #include "game/levels/Progression.h"
 #include "game/levels/Prop.h"
 #include "game/levels/PropSkin.h"
@@ -28,7 +28,8 @@ engine::Json EnvironmentDoc(const std::string& from, const std::string& to, std:
               {"radialStartDistance", 7},
               {"radialEndDistance", 9}}},
             {"ground", {{"depth", 4}, {"fogHeight", 0.5}, {"fogSharpness", 0.2}, {"fogDistance", 40}}},
-            {"lighting", {{"color", "#FF0000"}, {"rotation", {30, 90, 0}}, {"intensity", 0.8}, {"ambientColor", "#336699"}}}};
+            {"lighting",
+             {{"color", "#FF0000"}, {"rotation", {30, 90, 0}}, {"intensity", 0.8}, {"ambientColor", "#336699"}}}};
 }
 
 engine::Json SkinDoc(const std::string& name, const std::string& key) {
@@ -135,7 +136,8 @@ TEST_F(EnvironmentTest, ApplyingSetsSceneLightFogPropsAndRaisesTheEvent) {
     EXPECT_EQ(engine::Shader::GetGlobalColor("_GroundColor"), Color(1, 0, 0, 1));
     EXPECT_EQ(sun->color, Color(1, 0, 0, 1));
     EXPECT_FLOAT_EQ(sun->intensity, 0.8f);
-    EXPECT_LT(engine::Quaternion::Angle(sun->GetTransform().GetRotation(), engine::Quaternion::Euler(30, 90, 0)), 0.01f);
+    EXPECT_LT(engine::Quaternion::Angle(sun->GetTransform().GetRotation(), engine::Quaternion::Euler(30, 90, 0)),
+              0.01f);
     const Color ambient(0.2f, 0.4f, 0.6f, 1.0f);
     EXPECT_LT(std::fabs(engine::RenderSettings::ambientLight.b - ambient.b), 1e-3f);
     EXPECT_LT(std::fabs(engine::RenderSettings::ambientGroundColor.g - ambient.g), 1e-3f);

@@ -1,12 +1,12 @@
 // The level catalogue: which level a level index plays and how its LevelData is built.
-#include "game/levels/LevelTestSupport.h"
-
 #include <set>
+
+#include "game/levels/LevelTestSupport.h"
 
 namespace {
 
-using levels_test::LevelFixture;
 using engine::Log;
+using levels_test::LevelFixture;
 
 class LevelCatalogueTest : public LevelFixture {
 protected:
@@ -256,8 +256,7 @@ TEST_F(LevelCatalogueTest, BadPatternNamesAreLoggedAndNeverReachTheFileSystem) {
         EXPECT_TRUE(HasLog(Log::Level::Error, std::string("Failed to load PatternData (") + name + ")")) << name;
     EXPECT_TRUE(HasLog(Log::Level::Error, "Failed to load PatternData ()"));
     // Only catalogue keys were ever loaded.
-    for (const std::string& key : engine::AssetStore::Shared().LoadedKeys())
-        EXPECT_TRUE(assets.count(key) == 1) << key;
+    for (const std::string& key : engine::AssetStore::Shared().LoadedKeys()) EXPECT_TRUE(assets.count(key) == 1) << key;
 }
 
 TEST_F(LevelCatalogueTest, OversizedCatalogueTextIsCut) {

@@ -1,14 +1,14 @@
 // The packaged content: every packaged level, and every level index of the packaged remote configuration,
 // spawns headless without an error line, with patterns joined end to end, a finisher and a continuous path.
-#include "game/levels/LevelTestSupport.h"
-#include "engine/assets/Instantiate.h"
-#include "engine/platform/FileIo.h"
-#include "engine/render/Camera.h"
-#include "game/pickups/FinishBlock.h"
-
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/platform/FileIo.h"
+#include "engine/render/Camera.h"
+#include "game/levels/LevelTestSupport.h"
+#include "game/pickups/FinishBlock.h"
 
 namespace {
 
@@ -142,9 +142,9 @@ TEST_F(LevelContentTest, ManualLevelsOfTheConfigurationAreThePackagedLevels) {
         std::vector<std::string> packagedNames;
         for (const auto& pattern : packaged->manualPatterns)
             packagedNames.push_back(pattern ? pattern->GetName() : "(none)");
-        const auto manual = std::find_if(config.manualLevelsJson.manualLevels.begin(),
-                                         config.manualLevelsJson.manualLevels.end(),
-                                         [&](const auto& m) { return m.i == entry.i; });
+        const auto manual =
+            std::find_if(config.manualLevelsJson.manualLevels.begin(), config.manualLevelsJson.manualLevels.end(),
+                         [&](const auto& m) { return m.i == entry.i; });
         ASSERT_NE(manual, config.manualLevelsJson.manualLevels.end()) << entry.i;
         std::vector<std::string> configNames;
         std::stringstream parts(manual->p);

@@ -1,8 +1,8 @@
 // Level assembly: patterns end to end, randomized selection rules, and the finisher's token syntax.
+#include <set>
+
 #include "game/levels/LevelTestSupport.h"
 #include "game/pickups/FinishBlock.h"
-
-#include <set>
 
 namespace {
 

@@ -1,7 +1,10 @@
 // Top-down pictures of assembled levels, rendered with the GL backend, for looking at the track layout.
 // Runs only with SKYSTILT_LEVEL_PICTURES set to an output folder and a display (xvfb-run):
 //   SKYSTILT_LEVEL_PICTURES=/tmp xvfb-run -a build/skystilt_tests --gtest_filter='LevelPicture*'
-#include "game/levels/LevelTestSupport.h"
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Application.h"
 #include "engine/platform/FileIo.h"
@@ -12,10 +15,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
-
-#include <algorithm>
-#include <cstdlib>
-#include <limits>
+#include "game/levels/LevelTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,14 @@
 #pragma once
 // Shared set-up of the level tests: a fresh engine, the level statics reset, and a small content folder of
 // pattern templates and level assets written by the test and read through the real asset store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/GameObject.h"
@@ -16,20 +24,10 @@
 #include "game/levels/LevelManager.h"
 #include "game/sdk/Tribbon.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <string>
-#include <vector>
-
 namespace levels_test {
 
 /// A game debugger of the test scene, with every override empty.
-inline GameDebugger* AddDebugger() {
-    return engine::GameObject::Create("GameDebugger")->AddComponent<GameDebugger>();
-}
+inline GameDebugger* AddDebugger() { return engine::GameObject::Create("GameDebugger")->AddComponent<GameDebugger>(); }
 
 inline void ResetLevelStatics() {
     Tribbon::remoteConfig = RemoteGameConfig();
@@ -51,12 +49,13 @@ inline engine::Json StraightPatternDoc(const std::string& name, float length, fl
     return engine::Json::parse(R"({"name": ")" + name + R"(",
         "components": [{"type": "Pattern", "endPoint": {"ref": 2}, "pathNodes": [{"ref": 3}]}],
         "children": [
-            {"name": "EndPoint", "transform": {"id": 2, "position": [0, 0, )" + std::to_string(length) +
-                               R"(], "rotation": [0, )" + std::to_string(endYaw) + R"(, 0]}},
-            {"name": "Node", "transform": {"position": [0, 0, )" + std::to_string(length) +
+            {"name": "EndPoint", "transform": {"id": 2, "position": [0, 0, )" +
+                               std::to_string(length) + R"(], "rotation": [0, )" + std::to_string(endYaw) + R"(, 0]}},
+            {"name": "Node", "transform": {"position": [0, 0, )" +
+                               std::to_string(length) +
                                R"(]}, "components": [{"type": "PathNode", "id": 3}]},
-            {"name": "Ground", "layer": 9, "transform": {"position": [0, -0.5, )" + std::to_string(length / 2) +
-                               R"(], "scale": [4, 1, )" + std::to_string(length) +
+            {"name": "Ground", "layer": 9, "transform": {"position": [0, -0.5, )" +
+                               std::to_string(length / 2) + R"(], "scale": [4, 1, )" + std::to_string(length) +
                                R"(]}, "components": [{"type": "BoxCollider"}]}
         ]})");
 }

@@ -1,4 +1,9 @@
-#include "game/pawn/AnimatedMovement.h"
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
@@ -6,13 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <string>
-#include <vector>
+#include "game/pawn/AnimatedMovement.h"
 
 namespace {
 
@@ -60,7 +59,7 @@ TEST_F(AnimatedMovementTest, EachLoopModeVisitsTheWaypointsInItsOrder) {
         std::vector<std::pair<float, float>> at;  // (seconds after Play, x)
     };
     const std::vector<Case> cases = {
-        {Mode::OneWay, {{0.5f, 0}, {1.5f, 5}, {2.5f, 15}, {3.5f, 5}, {4.5f, 15}}},   // jumps back to the first
+        {Mode::OneWay, {{0.5f, 0}, {1.5f, 5}, {2.5f, 15}, {3.5f, 5}, {4.5f, 15}}},  // jumps back to the first
         {Mode::Sequential, {{0.5f, 0}, {1.5f, 5}, {2.5f, 15}, {3.5f, 15}, {4.5f, 5}, {5.5f, 5}, {6.5f, 15}}},
         {Mode::LastThenFirst, {{0.5f, 0}, {1.5f, 5}, {2.5f, 15}, {3.5f, 10}, {4.5f, 5}}},  // 20 -> 0 is a segment
     };
@@ -119,7 +118,7 @@ TEST_F(AnimatedMovementTest, WholePathTimingMovesSteadilyBothWays) {
     for (std::size_t i = 1; i < xs.size(); ++i) largest = std::max(largest, std::fabs(xs[i] - xs[i - 1]));
     EXPECT_LT(largest, 0.5f) << "a segment jumped to its target";
     EXPECT_GT(*std::max_element(xs.begin(), xs.end()), 19.0f);  // it got to the far end
-    EXPECT_LT(xs.back(), 19.0f);                                 // and came back
+    EXPECT_LT(xs.back(), 19.0f);                                // and came back
 }
 
 TEST_F(AnimatedMovementTest, AHeldBodyRidesAlongAndIsDroppedAtTheLastWaypoint) {

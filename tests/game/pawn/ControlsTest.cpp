@@ -1,4 +1,6 @@
-#include "game/pawn/PlayerControls.h"
+#include <gtest/gtest.h>
+
+#include <memory>
 
 #include "PawnTestSupport.h"
 #include "engine/input/Input.h"
@@ -12,10 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
+#include "game/pawn/PlayerControls.h"
 
 namespace {
 

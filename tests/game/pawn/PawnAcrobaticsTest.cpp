@@ -1,14 +1,13 @@
-#include "game/pawn/PawnAcrobaticsSystem.h"
-
-#include "PawnTestSupport.h"
-#include "game/pawn/GlidingAction.h"
-#include "game/pawn/PoleSpinEffect.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "PawnTestSupport.h"
+#include "game/pawn/GlidingAction.h"
+#include "game/pawn/PawnAcrobaticsSystem.h"
+#include "game/pawn/PoleSpinEffect.h"
 
 namespace {
 
@@ -61,7 +60,8 @@ TEST_F(PawnAcrobaticsTest, TheVaultClimbsUntilAPoleLengthFromThePlantedEndThenKi
     ASSERT_EQ(acrobatics.actionType, Action::Default);
     EXPECT_GT(climbSteps, 1);
     // The second kick, then this step's gravity (the pole action steps before the physics).
-    EXPECT_NEAR(Physics().velocity.y, PawnAcrobaticsSystem::VAULT_END_JUMP_POWER + engine::Physics::gravity.y * DT, 1e-4f);
+    EXPECT_NEAR(Physics().velocity.y, PawnAcrobaticsSystem::VAULT_END_JUMP_POWER + engine::Physics::gravity.y * DT,
+                1e-4f);
     EXPECT_EQ(acrobatics.poleMode, Mode::Falling);
 }
 
@@ -100,7 +100,8 @@ TEST_F(PawnAcrobaticsTest, TheEndOfAVaultCutsThePartOfThePoleBelowTheRunner) {
         std::vector<int> removed;
         for (int b = 0; b < c.pieces; ++b) {
             const auto& now = pole->PolePieces();
-            if (std::none_of(now.begin(), now.end(), [&](const auto& p) { return p.Get() == before[static_cast<std::size_t>(b)].Get(); }))
+            if (std::none_of(now.begin(), now.end(),
+                             [&](const auto& p) { return p.Get() == before[static_cast<std::size_t>(b)].Get(); }))
                 removed.push_back(b);
         }
         ASSERT_EQ(static_cast<int>(removed.size()), c.pieces - left);
@@ -126,7 +127,8 @@ TEST_F(PawnAcrobaticsTest, AVaultEndsAtOnceWhenThePoleIsShorterThanTheReach) {
     ASSERT_TRUE(Acrobatics().SetActionType(Action::Vaulting, false));
     RunFixedSteps(1);
     EXPECT_EQ(Acrobatics().actionType, Action::Default);
-    EXPECT_NEAR(Physics().velocity.y, PawnAcrobaticsSystem::VAULT_END_JUMP_POWER + engine::Physics::gravity.y * DT, 1e-4f)
+    EXPECT_NEAR(Physics().velocity.y, PawnAcrobaticsSystem::VAULT_END_JUMP_POWER + engine::Physics::gravity.y * DT,
+                1e-4f)
         << "only the two kicks";
 }
 

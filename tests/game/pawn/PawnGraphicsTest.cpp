@@ -1,4 +1,10 @@
-#include "game/pawn/PawnGraphics.h"
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "PoleTestSupport.h"
 #include "engine/anim/AnimatorController.h"
@@ -15,14 +21,7 @@
 #include "game/pawn/PawnAnimator.h"
 #include "game/pawn/PawnAudio.h"
 #include "game/pawn/PawnEffects.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
+#include "game/pawn/PawnGraphics.h"
 
 namespace {
 
@@ -34,7 +33,8 @@ using PType = engine::AnimatorController::ParameterType;
 
 std::unique_ptr<engine::AnimatorController> RunnerController(bool withFootsteps) {
     auto c = std::make_unique<engine::AnimatorController>();
-    for (const char* name : {"Grounded", "Running", "Climbing", "Gliding"}) c->parameters.push_back({name, PType::Bool});
+    for (const char* name : {"Grounded", "Running", "Climbing", "Gliding"})
+        c->parameters.push_back({name, PType::Bool});
     for (const char* name : {"Land", "GrindingJump"}) c->parameters.push_back({name, PType::Trigger});
     c->parameters.push_back({"JumpAmount", PType::Float});
     engine::AnimatorController::Clip run;
@@ -74,9 +74,7 @@ protected:
         skinData = MakeSkin("First");
     }
 
-    GameObject* Template(const char* name) {
-        return TemplateObject(name);
-    }
+    GameObject* Template(const char* name) { return TemplateObject(name); }
 
     std::unique_ptr<PawnSkinData> MakeSkin(const char* name) {
         GameObject* go = TemplateObject(std::string("Skin") + name);
@@ -152,8 +150,8 @@ TEST_F(PawnGraphicsTest, JumpAmountFollowsTheVerticalSpeedInTheAir) {
         float verticalSpeed;
         float jumpAmount;
     };
-    for (const Case c : {Case{-20, 0}, Case{-8, 0}, Case{-4, 0.25f}, Case{0, 0.5f}, Case{6, 0.875f}, Case{8, 1},
-                         Case{30, 1}}) {
+    for (const Case c :
+         {Case{-20, 0}, Case{-8, 0}, Case{-4, 0.25f}, Case{0, 0.5f}, Case{6, 0.875f}, Case{8, 1}, Case{30, 1}}) {
         pawn->physics.velocity = {4, c.verticalSpeed};
         graphics().OnLateFrame();
         EXPECT_NEAR(SkinAnimator()->GetFloat(AnimHash::JUMP_AMOUNT), c.jumpAmount, 1e-5f) << c.verticalSpeed;
@@ -295,7 +293,8 @@ class PawnGraphicsAudioTest : public PawnGraphicsTest {
 protected:
     void SetUp() override {
         PawnGraphicsTest::SetUp();
-        for (int i = 0; i < 8; ++i) clips.push_back(engine::AudioClip::Create("clip" + std::to_string(i), 441, 1, 44100));
+        for (int i = 0; i < 8; ++i)
+            clips.push_back(engine::AudioClip::Create("clip" + std::to_string(i), 441, 1, 44100));
     }
     PawnAudio* MakeAudio() {
         audio = runner->AddComponent<PawnAudio>();
@@ -333,10 +332,8 @@ TEST_F(PawnGraphicsAudioTest, PoleEnginesRunOneAtATimeAndTheGrindStartsWithItsCl
         engine::AudioClip* played;  // nullptr: nothing new
     };
     const std::vector<Step> steps = {
-        {State::Glide, true, false, nullptr},
-        {State::Grind, false, true, clips[6].get()},
-        {State::Glide, true, false, nullptr},
-        {State::None, false, false, nullptr},
+        {State::Glide, true, false, nullptr}, {State::Grind, false, true, clips[6].get()},
+        {State::Glide, true, false, nullptr}, {State::None, false, false, nullptr},
         {State::None, false, false, nullptr},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {

@@ -1,13 +1,12 @@
-#include "game/pawn/PawnPhysics.h"
-
-#include "PawnTestSupport.h"
-#include "game/pawn/Surface.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "PawnTestSupport.h"
+#include "game/pawn/PawnPhysics.h"
+#include "game/pawn/Surface.h"
 
 namespace {
 
@@ -80,7 +79,9 @@ TEST_F(PawnPhysicsTest, WallsAreProbedOnlyInTheDirectionOfTravel) {
     };
     const float damped = 1.0f - 5.0f * DT;
     const std::vector<Case> cases = {
-        {"moving back: the wall behind bounces it weakly forward", -2.0f, false,
+        {"moving back: the wall behind bounces it weakly forward",
+         -2.0f,
+         false,
          {-2.0f * damped * -0.2f, -1.0f * -0.2f}},
         {"standing still probes behind too", 0.0f, false, {0.0f, 0.2f}},
         {"moving forward: the wall ahead kicks it back", 2.0f, true, {-4.0f, 4.0f}},
@@ -196,10 +197,8 @@ TEST_F(PawnPhysicsTest, RailsCaptureInTheirBandWhileDescendingAndGrindingEndsOnl
         bool grinds;
     };
     const std::vector<Case> cases = {
-        {"inside the top of the band", 0.45f, -1.0f, true},
-        {"above the band", 0.6f, -1.0f, false},
-        {"inside the bottom of the band", -0.2f, -1.0f, true},
-        {"below the band", -0.3f, -1.0f, false},
+        {"inside the top of the band", 0.45f, -1.0f, true},    {"above the band", 0.6f, -1.0f, false},
+        {"inside the bottom of the band", -0.2f, -1.0f, true}, {"below the band", -0.3f, -1.0f, false},
         {"in the band but rising", 0.0f, 1.0f, false},
     };
     for (const Case& c : cases) {

@@ -1,12 +1,11 @@
-#include "game/pawn/Pawn.h"
-
-#include "PawnTestSupport.h"
-#include "game/pawn/ITriggerable.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "PawnTestSupport.h"
+#include "game/pawn/ITriggerable.h"
+#include "game/pawn/Pawn.h"
 
 namespace {
 

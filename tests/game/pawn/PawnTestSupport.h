@@ -2,6 +2,10 @@
 // Test tracks built in code for the runner tests: a physics world, flat ground on the ground layer along +z
 // (the path runs from the origin straight ahead, so path distance equals world z), walls, rails and the
 // player's runner with a pole of pieces of a chosen length, a falling-pole pivot and a centre pivot.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -24,10 +28,6 @@
 #include "game/pawn/RailGroup.h"
 #include "game/pickups/GarbageBin.h"
 #include "game/sdk/Tribbon.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace pawn_test {
 

@@ -1,14 +1,13 @@
-#include "game/pawn/Pole.h"
-
-#include "PoleTestSupport.h"
-#include "game/flow/GameManager.h"
-#include "game/pawn/PawnAcrobaticsSystem.h"
-#include "game/pickups/InvincibilityPowerUp.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "PoleTestSupport.h"
+#include "game/flow/GameManager.h"
+#include "game/pawn/PawnAcrobaticsSystem.h"
+#include "game/pawn/Pole.h"
+#include "game/pickups/InvincibilityPowerUp.h"
 
 namespace {
 

@@ -1,18 +1,17 @@
-#include "game/pawn/Pole.h"
-
-#include "PoleTestSupport.h"
-#include "engine/core/Quaternion.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "game/pawn/PawnAcrobaticsSystem.h"
-#include "game/pawn/PolePieceSpawner.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "PoleTestSupport.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "game/pawn/PawnAcrobaticsSystem.h"
+#include "game/pawn/Pole.h"
+#include "game/pawn/PolePieceSpawner.h"
 
 namespace {
 
@@ -155,10 +154,8 @@ TEST_F(PoleTest, CutByPositionFollowsThePoleMode) {
         {"normal, below the runner: the base part", Mode::Normal, {0, -20, 0}, engine::Quaternion::Identity(), true},
         {"vaulting, above: the tip part", Mode::Vaulting, {0, 1, 0}, engine::Quaternion::Identity(), false},
         {"vaulting, below: the base part", Mode::Vaulting, {0, -9, 0}, engine::Quaternion::Identity(), true},
-        {"falling, to the right: the base part", Mode::Falling, {0, 1, 0}, engine::Quaternion::Euler(0, 0, -90),
-         true},
-        {"falling, to the left: the tip part", Mode::Falling, {0, 1, 0}, engine::Quaternion::Euler(0, 0, 90),
-         false},
+        {"falling, to the right: the base part", Mode::Falling, {0, 1, 0}, engine::Quaternion::Euler(0, 0, -90), true},
+        {"falling, to the left: the tip part", Mode::Falling, {0, 1, 0}, engine::Quaternion::Euler(0, 0, 90), false},
     };
     for (const Case& c : cases) {
         MakeRunner();
@@ -266,8 +263,7 @@ TEST_F(PoleTest, LayoutCentresAHorizontalPoleOnTheFallingPivotAndSizesTheSpinDis
     pole->UpdatePiecePositions(true);
     const float length = pole->length;
     EXPECT_NEAR(length, 12.0f, 1e-3f) << "six unit pieces at scale 2";
-    const Vector3 expectedPosition =
-        pivot->GetPosition() + pivot->GetRotation() * Vector3(0, -length / 2.0f, 0);
+    const Vector3 expectedPosition = pivot->GetPosition() + pivot->GetRotation() * Vector3(0, -length / 2.0f, 0);
     ExpectNear(pole->GetTransform().GetPosition(), expectedPosition, "pole centred on the pivot", 1e-3f);
 
     const Vector3 a = Piece(0)->Skin()->GetTransform().GetPosition();

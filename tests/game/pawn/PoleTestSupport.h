@@ -2,6 +2,9 @@
 // A runner built in code for the pole and presentation tests: a pawn with a pole of unit-long pieces
 // (skin templates with a trigger collider, a renderer and an end point one unit up), a falling-pole
 // pivot, a garbage bin and a physics world.
+#include <memory>
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -17,9 +20,6 @@
 #include "game/pawn/PoleSkinData.h"
 #include "game/pawn/PoleSpinEffect.h"
 #include "game/pickups/GarbageBin.h"
-
-#include <memory>
-#include <vector>
 
 namespace pole_test {
 

@@ -1,8 +1,7 @@
-#include "game/pawn/RailGroup.h"
+#include <gtest/gtest.h>
 
 #include "PawnTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "game/pawn/RailGroup.h"
 
 namespace {
 

@@ -1,5 +1,9 @@
 // Jump pads, wind zones, movement triggers, fragile blocks and physics-prop feedback acting on or around the
 // runner.
+#include <gtest/gtest.h>
+
+#include <vector>
+
 #include "PawnTestSupport.h"
 #include "engine/anim/Animator.h"
 #include "engine/platform/NativeBridge.h"
@@ -12,10 +16,6 @@
 #include "game/pawn/JumpTrigger.h"
 #include "game/pawn/MovementTrigger.h"
 #include "game/pawn/WindZone.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
@@ -219,8 +219,8 @@ TEST_F(TrackFeaturesTest, CollisionFeedbackTakesTheFirstSetWhoseOpenRangeAdmitsT
         float impact;
         const char* set;
     };
-    for (const Case c : {Case{1.0f, "soft"}, Case{2.0f, "any"}, Case{3.0f, "hard"}, Case{5.0f, "any"},
-                         Case{0.0f, "any"}}) {
+    for (const Case c :
+         {Case{1.0f, "soft"}, Case{2.0f, "any"}, Case{3.0f, "hard"}, Case{5.0f, "any"}, Case{0.0f, "any"}}) {
         const auto* set = props.FindFeedback(c.impact);
         ASSERT_NE(set, nullptr) << c.impact;
         EXPECT_EQ(set->Name, c.set) << c.impact;

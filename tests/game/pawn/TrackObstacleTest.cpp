@@ -1,17 +1,16 @@
-#include "game/pawn/Obstacle.h"
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include "PawnTestSupport.h"
 #include "engine/platform/NativeBridge.h"
 #include "game/flow/Save.h"
 #include "game/haptics/Vibration.h"
 #include "game/haptics/VibrationEffects.h"
-#include "game/pickups/InvincibilityPowerUp.h"
+#include "game/pawn/Obstacle.h"
 #include "game/pawn/PawnPowerups.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include "game/pickups/InvincibilityPowerUp.h"
 
 namespace {
 

@@ -1,21 +1,20 @@
-#include "game/pickups/CollectibleItem.h"
-
-#include "engine/physics/SphereCollider.h"
-#include "game/flow/EventManager.h"
-#include "game/flow/Save.h"
-#include "game/pawn/PawnTestSupport.h"
-#include "game/pickups/CollectibleGem.h"
-#include "game/pickups/CollectibleGroup.h"
-#include "game/pickups/CollectibleKey.h"
-#include "game/pickups/CollectiblePolePiece.h"
-#include "game/pickups/CollectiblePowerUp.h"
-#include "game/pickups/InvincibilityPowerUp.h"
-#include "game/pawn/PawnPowerups.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
+
+#include "engine/physics/SphereCollider.h"
+#include "game/flow/EventManager.h"
+#include "game/flow/Save.h"
+#include "game/pawn/PawnPowerups.h"
+#include "game/pawn/PawnTestSupport.h"
+#include "game/pickups/CollectibleGem.h"
+#include "game/pickups/CollectibleGroup.h"
+#include "game/pickups/CollectibleItem.h"
+#include "game/pickups/CollectibleKey.h"
+#include "game/pickups/CollectiblePolePiece.h"
+#include "game/pickups/CollectiblePowerUp.h"
+#include "game/pickups/InvincibilityPowerUp.h"
 
 namespace {
 

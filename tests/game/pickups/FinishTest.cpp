@@ -1,4 +1,9 @@
-#include "game/pickups/Finish.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/platform/FileIo.h"
 #include "engine/render/TextMesh.h"
@@ -9,18 +14,12 @@
 #include "game/levels/Prop.h"
 #include "game/levels/PropSkin.h"
 #include "game/pawn/PawnTestSupport.h"
+#include "game/pickups/Finish.h"
 #include "game/pickups/FinishBlock.h"
 #include "game/pickups/JackpotFinish.h"
 #include "game/pickups/JackpotFinishPart.h"
 #include "game/pickups/RewardFinish.h"
 #include "game/util/Curves.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -163,7 +162,8 @@ TEST_F(FinishTest, BlocksChainEndToEndAlongTheFinisherCurveAndJoinThePath) {
             EXPECT_LT(Vector3::Distance(start, previousEnd), 1e-3f) << "each block starts where the last ends";
         }
         // Pitched towards (h + offset * i) above its start over its own length.
-        const float rise = generator->finisherCurve.Evaluate(static_cast<float>(i + 1) / 4.0f) + 0.5f * static_cast<float>(i);
+        const float rise =
+            generator->finisherCurve.Evaluate(static_cast<float>(i + 1) / 4.0f) + 0.5f * static_cast<float>(i);
         const Vector3 forward = block->GetTransform().Forward();
         EXPECT_NEAR(forward.y / std::sqrt(forward.x * forward.x + forward.z * forward.z), rise / BLOCK_LENGTH, 1e-3f);
         EXPECT_EQ(level->currentLevelPathNodes[nodesBefore + static_cast<std::size_t>(i)].Get(),

@@ -1,14 +1,13 @@
-#include "game/pickups/GibEffect.h"
+#include <gtest/gtest.h>
+
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
+#include "game/pickups/GibEffect.h"
 
 namespace {
 
@@ -60,8 +59,10 @@ TEST_F(GarbageBinGibEffectTest, SpherizeDecidesBetweenOutwardAndRandomDirections
             EXPECT_LE(v.Magnitude(), 4.0f + 1e-4f) << spherize;
             if (Vector3::Dot(v.Normalized(), directions[i]) > 0.999f) ++outward;
         }
-        if (spherize == 1.0f) EXPECT_EQ(outward, static_cast<int>(bodies.size()));
-        else EXPECT_LT(outward, 2) << "random directions are almost never the outward ones";
+        if (spherize == 1.0f)
+            EXPECT_EQ(outward, static_cast<int>(bodies.size()));
+        else
+            EXPECT_LT(outward, 2) << "random directions are almost never the outward ones";
     }
 }
 

@@ -1,13 +1,12 @@
-#include "game/pickups/GarbageBin.h"
+#include <gtest/gtest.h>
+
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
+#include "game/pickups/GarbageBin.h"
 
 namespace {
 
@@ -55,10 +54,8 @@ TEST_F(GarbageBinTest, QueuedObjectsAreParkedOnceTheirTimeHasPassed) {
         bool parkedAfterOneSecond;
     };
     const std::vector<Case> cases = {
-        {"long past", now - 10.0f, true, true},
-        {"just past", now - 0.001f, true, true},
-        {"past, same frame", now - 1.0f, true, true},
-        {"half a second ahead", now + 0.5f, false, true},
+        {"long past", now - 10.0f, true, true},       {"just past", now - 0.001f, true, true},
+        {"past, same frame", now - 1.0f, true, true}, {"half a second ahead", now + 0.5f, false, true},
         {"far ahead", now + 100.0f, false, false},
     };
     std::vector<GameObject*> objects;

@@ -1,19 +1,18 @@
-#include "game/pickups/PowerUp.h"
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/assets/SimpleGameEffect.h"
+#include "game/pawn/PawnPowerups.h"
 #include "game/pawn/PawnSkin.h"
 #include "game/pawn/PawnTestSupport.h"
 #include "game/pickups/CollectibleGem.h"
 #include "game/pickups/InvincibilityPowerUp.h"
 #include "game/pickups/MagnetPowerUp.h"
-#include "game/pawn/PawnPowerups.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include "game/pickups/PowerUp.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "game/props/AnimatedRotation.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/seq/SequenceRunner.h"
+#include "game/props/AnimatedRotation.h"
 #include "game/props/AnimationSequence.h"
 
 namespace {
@@ -39,8 +38,8 @@ TEST_F(AnimatedRotationTest, DefaultsSwingBetweenTheTwoAngles) {
         float seconds;
         engine::Vector3 near;
     };
-    for (const Mark& m : {Mark{0.5f, {0, 0, 0}}, Mark{1.0f, {0, 90, 0}}, Mark{2.0f, {0, -90, 0}},
-                          Mark{3.0f, {0, 90, 0}}}) {
+    for (const Mark& m :
+         {Mark{0.5f, {0, 0, 0}}, Mark{1.0f, {0, 90, 0}}, Mark{2.0f, {0, -90, 0}}, Mark{3.0f, {0, 90, 0}}}) {
         RunUntil([] { return false; }, m.seconds - static_cast<float>(engine::Time::time));
         EXPECT_LT(AngleTo(*r, m.near), 8.0f) << m.seconds;
     }

@@ -1,9 +1,8 @@
-#include "game/sdk/RemoteGameConfig.h"
+#include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "game/sdk/RemoteGameConfig.h"
 #include "game/sdk/Tribbon.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

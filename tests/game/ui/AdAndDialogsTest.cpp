@@ -124,7 +124,8 @@ TEST_F(AdAndDialogsTest, LevelCompleteGemsCountUpIntoTheTotal) {
         float elapsed;
         int shown;
     };
-    const Case cases[] = {{0.0f, 100}, {LevelCompleteScreen::COUNT_DELAY, 100},
+    const Case cases[] = {{0.0f, 100},
+                          {LevelCompleteScreen::COUNT_DELAY, 100},
                           {LevelCompleteScreen::COUNT_DELAY + LevelCompleteScreen::COUNT_DURATION, 140},
                           {10.0f, 140}};
     for (const Case& c : cases) EXPECT_EQ(LevelCompleteScreen::CountedTotal(100, 40, c.elapsed), c.shown) << c.elapsed;

@@ -107,8 +107,10 @@ TEST_F(GameScreensTest, SwitchesSaveAtOnceAndTickInTheirOrder) {
     };
     // Saved defaults: sound on, music on, vibration off (the vibration service mirrors it).
     const Case cases[] = {
-        {"vibration on", [](SettingsContent& s) { s.ToggleVibration(); }, "vibrationsEnabled", rig.vibrationIcon, true, 1},
-        {"vibration off", [](SettingsContent& s) { s.ToggleVibration(); }, "vibrationsEnabled", rig.vibrationIcon, false, 0},
+        {"vibration on", [](SettingsContent& s) { s.ToggleVibration(); }, "vibrationsEnabled", rig.vibrationIcon, true,
+         1},
+        {"vibration off", [](SettingsContent& s) { s.ToggleVibration(); }, "vibrationsEnabled", rig.vibrationIcon,
+         false, 0},
         {"sound off", [](SettingsContent& s) { s.ToggleSound(); }, "soundEnabled", rig.soundIcon, false, 0},
         {"sound on", [](SettingsContent& s) { s.ToggleSound(); }, "soundEnabled", rig.soundIcon, true, 0},
         {"music off", [](SettingsContent& s) { s.ToggleMusic(); }, "musicEnabled", rig.musicIcon, false, 0},

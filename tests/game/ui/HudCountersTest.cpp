@@ -49,7 +49,8 @@ TEST_F(HudCountersTest, KeyIconsLightOnePerKeyAndTheEventShowsTheCounter) {
     counter->type = CounterType::Global;
     counter->autoHideAfter = 1.0f;
     for (int i = 0; i < 3; ++i)
-        counter->keyIcons.emplace_back(engine::GameObject::Create("Key" + std::to_string(i), go)->AddComponent<engine::Image>());
+        counter->keyIcons.emplace_back(
+            engine::GameObject::Create("Key" + std::to_string(i), go)->AddComponent<engine::Image>());
     Save::gameData.keyCount = 2;
     go->SetActive(true);
     auto lit = [&] {

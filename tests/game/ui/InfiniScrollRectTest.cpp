@@ -1,5 +1,3 @@
-#include "game/ui/InfiniScrollRect.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "engine/platform/NativeBridge.h"
 #include "engine/ui/RectTransform.h"
 #include "game/haptics/Vibration.h"
+#include "game/ui/InfiniScrollRect.h"
 
 namespace {
 

@@ -53,15 +53,19 @@ TEST_F(LocalizationManagerTest, PluralBlocksFollowTheirRules) {
         const char* word;
     };
     const Case cases[] = {
-        {"[0;1=key,*2-4=keys;many]", "1", "key"},     {"[0;1=key,*2-4=keys;many]", "3", "keys"},
-        {"[0;1=key,*2-4=keys;many]", "22", "keys"},   {"[0;1=key,*2-4=keys;many]", "11", "many"},
-        {"[0;1=key,*2-4=keys;many]", "5", "many"},    {"[0;0-1=gemme;gemmes]", "0", "gemme"},
-        {"[0;0-1=gemme;gemmes]", "2", "gemmes"},      {"[0;*1=one;other]", "21", "one"},
+        {"[0;1=key,*2-4=keys;many]", "1", "key"},
+        {"[0;1=key,*2-4=keys;many]", "3", "keys"},
+        {"[0;1=key,*2-4=keys;many]", "22", "keys"},
+        {"[0;1=key,*2-4=keys;many]", "11", "many"},
+        {"[0;1=key,*2-4=keys;many]", "5", "many"},
+        {"[0;0-1=gemme;gemmes]", "0", "gemme"},
+        {"[0;0-1=gemme;gemmes]", "2", "gemmes"},
+        {"[0;*1=one;other]", "21", "one"},
         {"[0;1=one;other]", "not a number", "other"},  // a count that is not a number counts as 0
-        {"[0;x]", "1", ""},                           // two fields
-        {"[0;1;other]", "1", ""},                     // a rule without "="
-        {"[3;1=one;other]", "1", ""},                 // no such argument
-        {"[0;1-2-3=one;other]", "1", ""},             // a condition with two dashes
+        {"[0;x]", "1", ""},                            // two fields
+        {"[0;1;other]", "1", ""},                      // a rule without "="
+        {"[3;1=one;other]", "1", ""},                  // no such argument
+        {"[0;1-2-3=one;other]", "1", ""},              // a condition with two dashes
     };
     for (const Case& c : cases)
         EXPECT_EQ(LocalizationManager::ParsePluralization(c.block, {c.count}), c.word) << c.block << " / " << c.count;
@@ -75,8 +79,12 @@ TEST_F(LocalizationManagerTest, FormattingFillsPlaceholdersAndNeverShowsRawBrace
         bool fault;
     };
     const Case cases[] = {
-        {"{0} of {1}", "a of b", false}, {"{{0}} and {1,5:D}", "{0} and b", false}, {"{7} left", " left", true},
-        {"{0", "", true},                {"a}b", "ab", true},                         {"{x}!", "!", true},
+        {"{0} of {1}", "a of b", false},
+        {"{{0}} and {1,5:D}", "{0} and b", false},
+        {"{7} left", " left", true},
+        {"{0", "", true},
+        {"a}b", "ab", true},
+        {"{x}!", "!", true},
         {"{ {0}", " a", true},
     };
     for (const Case& c : cases) {
@@ -97,10 +105,15 @@ TEST_F(LocalizationManagerTest, LanguageFollowsForcedThenChosenThenSystemThenEng
         const char* language;
     };
     const Case cases[] = {
-        {"", "", "German", "german"},          {"", "", "Japanese", "english"},   {"", "", "Unknown", "english"},
-        {"", "", "ChineseSimplified", "chinese"}, {"", "", "ChineseTraditional", "chinese"},
-        {"", "french", "German", "french"},    {"de", "french", "English", "german"},
-        {"de_DE.UTF-8", "", "", "german"},     {"klingon", "french", "German", "french"},
+        {"", "", "German", "german"},
+        {"", "", "Japanese", "english"},
+        {"", "", "Unknown", "english"},
+        {"", "", "ChineseSimplified", "chinese"},
+        {"", "", "ChineseTraditional", "chinese"},
+        {"", "french", "German", "french"},
+        {"de", "french", "English", "german"},
+        {"de_DE.UTF-8", "", "", "german"},
+        {"klingon", "french", "German", "french"},
         {"", "", "", "english"},
     };
     for (const Case& c : cases)
@@ -151,7 +164,8 @@ TEST_F(LocalizationManagerTest, ABrokenTableLoadsWhatItCanAndLogsEachProblemOnce
     ASSERT_TRUE(manager->SetLanguage("german"));
     EXPECT_EQ(LocalizationManager::Get("play"), "LOS");
     EXPECT_EQ(LocalizationManager::Format("level", 3), "Level 3") << "German {7} is dropped for English";
-    EXPECT_EQ(LocalizationManager::Format("open", 2), "Open ") << "the unclosed placeholder of the English text is dropped";
+    EXPECT_EQ(LocalizationManager::Format("open", 2), "Open ")
+        << "the unclosed placeholder of the English text is dropped";
     EXPECT_EQ(LocalizationManager::Get("typed"), "Typ");
     EXPECT_EQ(LocalizationManager::Get("listless"), "listless");
     EXPECT_EQ(LocalizationManager::Get("english_only"), "Only");

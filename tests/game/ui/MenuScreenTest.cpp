@@ -1,5 +1,3 @@
-#include "game/ui/MenuScreen.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/ui/MenuScreen.h"
 
 namespace {
 

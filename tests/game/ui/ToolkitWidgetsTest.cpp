@@ -110,7 +110,9 @@ TEST_F(ToolkitWidgetsTest, ShadowOffsetKeepsItsScreenDirection) {
         bool global;
         engine::Vector2 offset;
     };
-    const Case cases[] = {{90, {1, -1}, true, {-1, -1}}, {0, {3, -2}, true, {3, -2}}, {90, {1, -1}, false, {1, -1}},
+    const Case cases[] = {{90, {1, -1}, true, {-1, -1}},
+                          {0, {3, -2}, true, {3, -2}},
+                          {90, {1, -1}, false, {1, -1}},
                           {180, {2, 0}, true, {-2, 0}}};
     for (const Case& c : cases) {
         go->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 0, c.angle));

@@ -1,5 +1,3 @@
-#include "game/ui/VolumeSlider.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +13,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/SoundManager.h"
 #include "game/flow/Save.h"
+#include "game/ui/VolumeSlider.h"
 
 namespace {
 
@@ -42,7 +41,8 @@ protected:
         auto* track = engine::GameObject::Create("Track", go)->AddComponent<engine::RectTransform>();
         track->sizeDelta = {400, 20};
         slider->sliderRect = track;
-        slider->handle = engine::GameObject::Create("Knob", &track->GetGameObject())->AddComponent<engine::RectTransform>();
+        slider->handle =
+            engine::GameObject::Create("Knob", &track->GetGameObject())->AddComponent<engine::RectTransform>();
         slider->valueMax = 100;
         slider->digitsAfterComa = 0;
         slider->valueTextSuffix = "%";

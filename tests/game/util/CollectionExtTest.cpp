@@ -1,14 +1,13 @@
-#include "game/util/CollectionExt.h"
-
-#include "TestSupport.h"
-#include "engine/core/GameObject.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/core/GameObject.h"
+#include "game/util/CollectionExt.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
-#include "game/util/CoroutineExt.h"
-
-#include "TestSupport.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/util/CoroutineExt.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/util/Curves.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
+
+#include "game/util/Curves.h"
 
 namespace {
 

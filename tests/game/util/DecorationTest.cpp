@@ -180,9 +180,9 @@ TEST_F(DecorationTest, TinyLodPicksTheDetailByDistance) {
         bool hide;
         int index;  // -1: no mesh; -2: left as it was
     };
-    const Case cases[] = {{1, 99.9f, true, 0},   {1, 100, true, 1},   {1, 200, true, 2},   {1, 300, true, 3},
-                          {1, 499, true, 3},     {1, 500, true, -1},  {1, 600, false, -2}, {2, 199, true, 0},
-                          {2, 799, true, 3},     {2, 999, true, 3},   {2, 1000, true, -1}};
+    const Case cases[] = {{1, 99.9f, true, 0}, {1, 100, true, 1},  {1, 200, true, 2},   {1, 300, true, 3},
+                          {1, 499, true, 3},   {1, 500, true, -1}, {1, 600, false, -2}, {2, 199, true, 0},
+                          {2, 799, true, 3},   {2, 999, true, 3},  {2, 1000, true, -1}};
     for (const Case& c : cases) {
         lod->distanceMultiplier = c.multiplier;
         lod->hideInDistance = c.hide;

@@ -1,10 +1,10 @@
-#include "game/util/MathExt.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "game/util/MathExt.h"
 
 namespace {
 

@@ -1,10 +1,8 @@
-#include "game/util/RangeF.h"
-
-#include "game/util/RangeFField.h"
+#include <gtest/gtest.h>
 
 #include "engine/core/Random.h"
-
-#include <gtest/gtest.h>
+#include "game/util/RangeF.h"
+#include "game/util/RangeFField.h"
 
 namespace {
 
@@ -45,10 +43,10 @@ TEST(RangeFTest, DocumentsHoldRangesAsANumberAPairOrMinAndMax) {
         const char* json;
         RangeF expected;
     };
-    for (const Case& c : {Case{R"({"range": 3})", RangeF(3, 3)}, Case{R"({"range": [1, 2]})", RangeF(1, 2)},
-                          Case{R"({"range": {"min": -1, "max": 4}})", RangeF(-1, 4)},
-                          Case{R"({"range": {"max": 9}})", RangeF(7, 9)},
-                          Case{R"({"range": "wide"})", RangeF(7, 8)}, Case{R"({"range": [1, 2, 3]})", RangeF(7, 8)}}) {
+    for (const Case& c :
+         {Case{R"({"range": 3})", RangeF(3, 3)}, Case{R"({"range": [1, 2]})", RangeF(1, 2)},
+          Case{R"({"range": {"min": -1, "max": 4}})", RangeF(-1, 4)}, Case{R"({"range": {"max": 9}})", RangeF(7, 9)},
+          Case{R"({"range": "wide"})", RangeF(7, 8)}, Case{R"({"range": [1, 2, 3]})", RangeF(7, 8)}}) {
         RangeHolder holder;
         engine::RecordJson::Read(engine::Json::parse(c.json), holder, "test");
         EXPECT_EQ(holder.range, c.expected) << c.json;

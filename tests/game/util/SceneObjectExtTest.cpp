@@ -1,14 +1,13 @@
-#include "game/util/SceneObjectExt.h"
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "game/util/GO.h"
 #include "game/util/ObjectExt.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "game/util/SceneObjectExt.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileIo.h"
-#include "engine/physics/PhysicsSettings.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFile.h"
 

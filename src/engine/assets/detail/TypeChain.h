@@ -1,9 +1,9 @@
 #pragma once
 // Walking a reflected type's base chain. TypeInfo resolves its base lazily, one level at a time,
 // so every step resolves before it reads.
-#include "engine/core/Reflect.h"
-
 #include <string>
+
+#include "engine/core/Reflect.h"
 
 namespace engine::detail {
 
