@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 # -O0: under the sanitizers -O1 doubles the compile time for little gain in test run time.
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g" \
   -DSKYSTILT_SANITIZE=ON -DSKYSTILT_TESTS=ON -DSKYSTILT_BENCH=OFF >/dev/null

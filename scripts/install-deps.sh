@@ -10,6 +10,8 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev libstb-dev libfmt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
+  # scripts/check-format.sh
+  clang-format
   # tools/gen-sounds.py (music synthesis and Ogg Vorbis encoding) and scripts/audio-check.sh
   python3-numpy vorbis-tools sox
 )
