@@ -293,13 +293,14 @@ bool AutoplayBot::ButtonCentre(engine::Button& button, engine::Vector2& centre) 
     // The centre of the screen cells the button covers, on a coarse grid: the bot sees the screen as a
     // player does, without reaching into the canvas maths.
     constexpr int COLUMNS = 36, ROWS = 64;
+    const engine::RectTransform::ScreenArea area = rect->GetScreenArea();
     float sx = 0.0f, sy = 0.0f;
     int hits = 0;
     for (int j = 0; j < ROWS; ++j)
         for (int i = 0; i < COLUMNS; ++i) {
             const engine::Vector2 p{(i + 0.5f) / COLUMNS * engine::Screen::width,
                                     (j + 0.5f) / ROWS * engine::Screen::height};
-            if (!rect->ContainsScreenPoint(p)) continue;
+            if (!area.Contains(p)) continue;
             sx += p.x;
             sy += p.y;
             ++hits;
