@@ -253,6 +253,8 @@ int GameApp::Run() {
     }
     engine::Log::Info("Skystilt {0} (content {1}){2}", engine::build::APP_VERSION, engine::build::CONTENT_VERSION,
                       cl.headless ? " headless" : "");
+    // Saves during play reach the disk on a writer thread; the last ones land before the run ends.
+    engine::FileIo::SetWriteBehind(true);
     if (cl.validateContent) {
         int rc = RunValidateContent();
         engine::LogFile::Close();
@@ -477,6 +479,7 @@ int GameApp::Run() {
     bot.reset();
     boot.reset();
     window.reset();
+    engine::FileIo::SetWriteBehind(false);
     engine::LogFile::Close();
     return exitCode;
 }
