@@ -253,8 +253,6 @@ int GameApp::Run() {
     }
     engine::Log::Info("Skystilt {0} (content {1}){2}", engine::build::APP_VERSION, engine::build::CONTENT_VERSION,
                       cl.headless ? " headless" : "");
-    // Saves during play reach the disk on a writer thread; the last ones land before the run ends.
-    engine::FileIo::SetWriteBehind(true);
     if (cl.validateContent) {
         int rc = RunValidateContent();
         engine::LogFile::Close();
@@ -367,6 +365,8 @@ int GameApp::Run() {
     engine::QualityGovernor governor;
     double nextSeriesShot = cl.screenshotEvery;
     int seriesShots = 0;
+    // Saves during play reach the disk on a writer thread; the last ones land before the run ends.
+    engine::FileIo::SetWriteBehind(true);
     while (!engine::Application::IsQuitRequested()) {
         if (limit > 0.0 && engine::Time::unscaledTime >= limit) break;
         const float dt = headless ? settings.headlessFrameTime : pacer.WaitForNextFrame();
