@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -252,6 +253,10 @@ struct GameApp::Session {
     engine::Engine::Settings settings;
     std::unique_ptr<engine::Engine> engine;
     Clock::time_point fixedStart{};
+    /// Windowed runs: when the current phase began, which it is, and this frame's time in each phase so far.
+    Clock::time_point phaseStart{};
+    int phase = -1;
+    std::array<double, RunReport::PHASE_NAMES.size()> phaseMs{};
     RunHasher hasher;
     std::unique_ptr<GameBoot> boot;
     std::unique_ptr<AutoplayBot> bot;
@@ -279,6 +284,7 @@ int GameApp::Run() {
     // Declared after the session, so the log closes before the engine and the window are torn down.
     const LogFileGuard logGuard;
     if (const std::optional<int> early = Prepare(session)) return *early;
+    report.prepareMs = MsSince(start);
     Loop(session);
     return Finish(session);
 }
@@ -349,8 +355,10 @@ void GameApp::BuildEngine(Session& s) {
     s.engine = std::make_unique<engine::Engine>(s.settings);
     engine::Random::Shared().InitState(cl.seed);
 
+    if (!s.headless) report.phaseMs.resize(RunReport::PHASE_NAMES.size());
     // Fixed-step cost: from the first FixedUpdate of a step to the end of its sequences.
     s.engine->phaseObserver = [this, &s](engine::Engine::Phase p) {
+        if (!s.headless) EnterPhase(s, static_cast<int>(p));
         if (p == engine::Engine::Phase::FixedUpdate) {
             s.fixedStart = Clock::now();
         } else if (p == engine::Engine::Phase::FixedSequences) {
@@ -382,6 +390,25 @@ bool GameApp::AttachInput(Session& s) {
         s.boot->Input()->AddBackend(std::move(finger));
     }
     return true;
+}
+
+void GameApp::EnterPhase(Session& s, int phase) {
+    const Clock::time_point now = Clock::now();
+    if (s.phase >= 0 && s.phase < static_cast<int>(s.phaseMs.size()))
+        s.phaseMs[static_cast<std::size_t>(s.phase)] +=
+            std::chrono::duration<double, std::milli>(now - s.phaseStart).count();
+    s.phase = phase;
+    s.phaseStart = now;
+}
+
+void GameApp::EndFramePhases(Session& s) {
+    if (report.phaseMs.empty()) return;
+    EnterPhase(s, -1);
+    for (std::size_t i = 0; i < s.phaseMs.size(); ++i) {
+        // Phases a frame skipped (no fixed step due) count as zero, so each histogram counts every frame.
+        report.phaseMs[i].Add(s.phaseMs[i]);
+        s.phaseMs[i] = 0.0;
+    }
 }
 
 void GameApp::TakeDueScreenshots(Session& s) {
@@ -419,6 +446,7 @@ void GameApp::Loop(Session& s) {
         }
         const long long stepsBeforeInput = engine::Time::fixedStepCount;
         s.engine->Step(dt);
+        EndFramePhases(s);
         if (s.recorder) s.recorder->Capture(stepsBeforeInput);
         report.frameCpuMs.Add(MsSince(frameStart));
         if (!s.headless) report.frameIntervalMs.Add(dt * 1000.0);
@@ -429,6 +457,7 @@ void GameApp::Loop(Session& s) {
             report.frameMs.Add(frameMs);
             governor.AddFrame(frameMs);
         }
+        if (report.firstFrameMs < 0.0) report.firstFrameMs = MsSince(start);
         // Start-up ends when the game first reaches its main menu.
         if (report.startupMs < 0.0 && GameManager::LastStateName() == "MainMenu") report.startupMs = MsSince(start);
         if (s.headless && limit <= 0.0 && !botEnds && engine::Time::unscaledTime >= 600.0) {

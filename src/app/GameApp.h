@@ -35,6 +35,10 @@ private:
     void BuildEngine(Session& s);
     /// The replay script and the bot's finger as input backends. False (logged) on a bad script.
     bool AttachInput(Session& s);
+    /// Windowed runs: closes the phase being timed and starts `phase` (-1: none).
+    void EnterPhase(Session& s, int phase);
+    /// Windowed runs: adds the frame's time in each phase to the report.
+    void EndFramePhases(Session& s);
     /// Takes the --screenshot and --screenshot-every pictures due at this frame.
     void TakeDueScreenshots(Session& s);
     void CollectBotResults(Session& s, int& exitCode);
