@@ -33,7 +33,9 @@ TEST(WindowedReport, BreaksStartUpDownAndTimesEveryFrameByPhase) {
     ASSERT_TRUE(t.contains("prepareMs") && t.contains("firstFrameMs"));
     EXPECT_GT(t["prepareMs"].get<double>(), 0.0);
     EXPECT_GT(t["firstFrameMs"].get<double>(), t["prepareMs"].get<double>());
-    if (t.contains("startupMs")) EXPECT_GE(t["startupMs"].get<double>(), t["firstFrameMs"].get<double>());
+    if (t.contains("startupMs")) {
+        EXPECT_GE(t["startupMs"].get<double>(), t["firstFrameMs"].get<double>());
+    }
 
     // Every frame renders; the render phase's median can't exceed the whole frame's.
     ASSERT_TRUE(t.contains("phases") && t["phases"].contains("render")) << t.dump(2);
