@@ -30,8 +30,8 @@ public:
 
     /// How many packaged tutorial levels come first, and how many packaged levels cycle after them.
     struct LevelCounts {
-        int tutorialLevelCount = 3;
-        int normalLevelCount = 5;
+        int tutorialLevelCount = 0;
+        int normalLevelCount = 0;
     };
 
     /// Upper bound of patterns in one level (a level asking for more is cut, with a warning).

@@ -28,15 +28,10 @@ class LevelManager : public engine::Component {
     SKYSTILT_OBJECT(LevelManager)
 public:
     using ManualLevel = LevelCatalogue::ManualLevel;
-    using ManualLevelProgressionData = LevelCatalogue::ManualLevelProgressionData;
-    using RandomizedLevel = LevelCatalogue::RandomizedLevel;
-    using RandomizedLevelRythm = LevelCatalogue::RandomizedLevelRythm;
-    using FinisherSequence = LevelCatalogue::FinisherSequence;
     using LevelCallback = LevelCatalogue::LevelCallback;
     using PatternCallback = LevelCatalogue::PatternCallback;
 
     static constexpr int MAX_LEVEL_PATTERNS = LevelCatalogue::MAX_LEVEL_PATTERNS;
-    static constexpr std::size_t MAX_CATALOGUE_TEXT = LevelCatalogue::MAX_CATALOGUE_TEXT;
 
     static inline engine::Ref<LevelManager> instance;
 
