@@ -221,7 +221,7 @@ private:
 
     /// What a load does when its key or reference names no location: logs that and does not start, or goes on
     /// with no location (logged as a null resource location).
-    enum class Unresolved { LOG_AND_STOP, LOAD_NULL };
+    enum class Unresolved { LogAndStop, LoadNull };
 
     /// The typed core of every load: finds the source's location (a key, a reference or a location), loads it
     /// through the shared table and hands the callback the asset as a T (nullptr when it is not one or did not

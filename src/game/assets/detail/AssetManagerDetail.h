@@ -27,7 +27,7 @@ template <class T, class Source>
 bool AssetManager::LoadTyped(const Source& source, std::function<void(T*)> callback, Unresolved unresolved) {
     const std::optional<ResourceLocation> location = Locate(source);
     if constexpr (std::is_same_v<Source, std::string> || std::is_same_v<Source, engine::AssetReference>) {
-        if (!location && unresolved == Unresolved::LOG_AND_STOP) {
+        if (!location && unresolved == Unresolved::LogAndStop) {
             LogUnresolved(source);
             return false;
         }
@@ -42,17 +42,17 @@ bool AssetManager::LoadTyped(const Source& source, std::function<void(T*)> callb
 
 template <class T>
 bool AssetManager::LoadAssetByLocation(const ResourceLocation* resourceLocation, std::function<void(T*)> callback) {
-    return LoadTyped<T>(resourceLocation, std::move(callback), Unresolved::LOAD_NULL);
+    return LoadTyped<T>(resourceLocation, std::move(callback), Unresolved::LoadNull);
 }
 
 template <class T>
 bool AssetManager::LoadAsset(const std::string& assetKey, std::function<void(T*)> callback) {
-    return LoadTyped<T>(assetKey, std::move(callback), Unresolved::LOG_AND_STOP);
+    return LoadTyped<T>(assetKey, std::move(callback), Unresolved::LogAndStop);
 }
 
 template <class T>
 bool AssetManager::LoadAsset(const engine::AssetReference& assetReference, std::function<void(T*)> callback) {
-    return LoadTyped<T>(assetReference, std::move(callback), Unresolved::LOG_AND_STOP);
+    return LoadTyped<T>(assetReference, std::move(callback), Unresolved::LogAndStop);
 }
 
 // ---- Wait objects -----------------------------------------------------------------------------------------------
@@ -67,7 +67,7 @@ std::shared_ptr<WaitableAsset<T>> AssetManager::LoadWaitable(const Source& sourc
         state->isLoaded = true;
         if (auto w = weak.lock()) w->SetResult(asset);
     };
-    state->canBeLoaded = LoadTyped<T>(source, std::move(arrived), Unresolved::LOAD_NULL);
+    state->canBeLoaded = LoadTyped<T>(source, std::move(arrived), Unresolved::LoadNull);
     return waitable;
 }
 
@@ -95,7 +95,7 @@ engine::Sequence AssetManager::LoadAssetAsyncRoutine(Source source, std::functio
         state->isLoaded = true;
         if (callback) callback(asset);
     };
-    state->canBeLoaded = LoadTyped<T>(source, std::move(arrived), Unresolved::LOAD_NULL);
+    state->canBeLoaded = LoadTyped<T>(source, std::move(arrived), Unresolved::LoadNull);
     if (!state->canBeLoaded || state->isLoaded) co_return;
     engine::WaitUntil loaded{[state] { return state->isLoaded || !state->canBeLoaded; }};
     co_await std::move(loaded);
@@ -132,7 +132,7 @@ bool AssetManager::LoadAssets(const std::vector<std::optional<ResourceLocation>>
             if (assetCallback) assetCallback(asset, key);
             if (*remainingToLoad <= 0 && allLoadedCallback) allLoadedCallback();
         };
-        if (!LoadTyped<T>(resourceLocations[i], std::move(arrived), Unresolved::LOAD_NULL)) {
+        if (!LoadTyped<T>(resourceLocations[i], std::move(arrived), Unresolved::LoadNull)) {
             --*remainingToLoad;
             if (*remainingToLoad <= 0 && allLoadedCallback) allLoadedCallback();
         }
