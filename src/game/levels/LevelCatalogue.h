@@ -14,10 +14,6 @@
 #include "game/levels/PatternData.h"
 #include "game/sdk/RemoteGameConfig.h"
 
-namespace engine {
-class Object;
-}
-
 class LevelCatalogue {
 public:
     using ManualLevel = RemoteGameConfig::ManualLevel;
