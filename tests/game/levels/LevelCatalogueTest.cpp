@@ -54,6 +54,18 @@ TEST_F(LevelCatalogueTest, PackagedLevelsByIndexAndAMissingKey) {
     EXPECT_TRUE(HasLog(Log::Level::Error, "Level not found (Tutorial_0001)"));
 }
 
+TEST(LevelCatalogueKeys, PackagedKeysFollowTheCountsTheyAreGiven) {
+    struct Case {
+        int index;
+        LevelCatalogue::LevelCounts counts;
+        const char* key;
+    };
+    for (const Case& c :
+         {Case{-4, {2, 3}, "Tutorial_0000"}, Case{1, {2, 3}, "Tutorial_0001"}, Case{2, {2, 3}, "Level_0000"},
+          Case{7, {2, 3}, "Level_0002"}, Case{0, {0, 3}, "Level_0000"}, Case{9, {1, 0}, "Level_0000"}})
+        EXPECT_EQ(LevelCatalogue::PackagedLevelKey(c.index, c.counts), c.key) << c.index;
+}
+
 TEST_F(LevelCatalogueTest, ManualLevelsFollowTheProgressionAndOtherIndicesAreRandomized) {
     for (const char* p : {"P1", "P2", "R1"}) AddPattern(p, PatternType::Forward);
     WriteContent();
