@@ -37,6 +37,7 @@ public:
 
     // ---- Catalogue ----------------------------------------------------------------------------------------
     LevelCatalogue catalogue{this};
+    /// Packaged level counts (component settings), handed to the catalogue with each choice.
     int tutorialLevelCount = 3;
     int normalLevelCount = 5;
     /// The catalogue's choice (process-wide).
