@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -167,6 +168,51 @@ TEST_F(AssetManagerTest, BadKeysAndReferencesAreLoggedAndGiveNoCallback) {
     EXPECT_EQ(waitable->Result(), nullptr);
     RunFrames(2);
     EXPECT_FALSE(called);
+    EXPECT_TRUE(AssetManager::loadedAssets.empty());
+}
+
+// Only the callback forms name the unknown key or reference; the wait-object, sequence and list forms go on
+// without a location and log that.
+TEST_F(AssetManagerTest, EachLoadFormLogsAnUnknownNameItsOwnWay) {
+    using Shake = CameraShakeImpactData;
+    const std::string key = "Nope";
+    const engine::AssetReference reference("Gone");
+    const char* const NULL_LOCATION = "Couldn't load object with null resource location";
+    struct Case {
+        const char* form;
+        std::function<void()> load;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"callback, key", [&] { AssetManager::LoadAsset<Shake>(key, [](Shake*) {}); },
+         "Invalid asset key specified: Nope"},
+        {"callback, reference", [&] { AssetManager::LoadAsset<Shake>(reference, [](Shake*) {}); },
+         "Invalid asset reference specified: [Gone]"},
+        {"wait object, key", [&] { AssetManager::LoadAsset<Shake>(key); }, NULL_LOCATION},
+        {"wait object, reference", [&] { AssetManager::LoadAsset<Shake>(reference); }, NULL_LOCATION},
+        {"sequence, key",
+         [&] { engine::StartSequence(*manager, AssetManager::LoadAssetAsync<Shake>(key, [](Shake*) {})); },
+         NULL_LOCATION},
+        {"sequence, reference",
+         [&] { engine::StartSequence(*manager, AssetManager::LoadAssetAsync<Shake>(reference, [](Shake*) {})); },
+         NULL_LOCATION},
+        {"list, keys",
+         [&] { AssetManager::LoadAssets<Shake>(std::vector<std::string>{key}, [](Shake*, const std::string&) {}, {}); },
+         NULL_LOCATION},
+        {"list, references",
+         [&] {
+             AssetManager::LoadAssets<Shake>(std::vector<engine::AssetReference>{reference},
+                                             [](Shake*, const engine::AssetReference&) {}, {});
+         },
+         NULL_LOCATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        ClearLog();
+        c.load();
+        EXPECT_TRUE(HasLog(engine::Log::Level::Error, c.logged)) << LogDump();
+        EXPECT_EQ(CountLog(engine::Log::Level::Error), 1u) << LogDump();
+    }
     EXPECT_TRUE(AssetManager::loadedAssets.empty());
 }
 
