@@ -37,6 +37,16 @@ void ScratchDir::Write(const std::string& relative, const std::string& text) con
     std::ofstream(file, std::ios::binary) << text;
 }
 
+void ExpectResetsRestore(const std::vector<ResetCase>& cases) {
+    for (const ResetCase& c : cases) {
+        SCOPED_TRACE(c.owner);
+        c.change();
+        EXPECT_FALSE(c.atStart());
+        StaticResets::ResetAll();
+        EXPECT_TRUE(c.atStart());
+    }
+}
+
 CapturedLog::CapturedLog() {
     sinkId = Log::AddSink([this](Log::Level level, std::string_view message) {
         std::lock_guard lock(mutex);

@@ -38,6 +38,17 @@ private:
     std::filesystem::path path;
 };
 
+/// A process-wide value that a registered static reset puts back: `change` moves it off its start value,
+/// `atStart` says whether it is at it.
+struct ResetCase {
+    const char* owner;
+    std::function<void()> change;
+    std::function<bool()> atStart;
+};
+
+/// For each case: changes the value, checks that it moved, runs StaticResets::ResetAll() and checks it is back.
+void ExpectResetsRestore(const std::vector<ResetCase>& cases);
+
 /// Collects every log line written while it lives.
 class CapturedLog {
 public:

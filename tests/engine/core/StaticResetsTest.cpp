@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/MainThread.h"
@@ -43,12 +44,7 @@ TEST(StaticResets, RunGameBeforeEngineAndByNameWithinALayer) {
 }
 
 TEST(StaticResets, EngineStaticsGoBackToTheirStartValues) {
-    struct Case {
-        const char* owner;
-        std::function<void()> change;
-        std::function<bool()> atStart;
-    };
-    const std::vector<Case> cases = {
+    engine::test::ExpectResetsRestore({
         {"Screen", [] { engine::Screen::width = 1080, engine::Screen::fullScreen = true; },
          [] { return engine::Screen::width == 540 && engine::Screen::height == 960 && !engine::Screen::fullScreen; }},
         {"Application", [] { engine::Application::Quit(), engine::Application::isPaused = true; },
@@ -63,14 +59,7 @@ TEST(StaticResets, EngineStaticsGoBackToTheirStartValues) {
         {"NativeBridge", [] { engine::NativeBridge::SetProfile({.apiLevel = 21, .hasVibrator = false}); },
          [] { return engine::NativeBridge::Profile().apiLevel == 33 && engine::NativeBridge::Profile().hasVibrator; }},
         {"AudioListener", [] { engine::AudioListener::pause = true; }, [] { return !engine::AudioListener::pause; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.owner);
-        c.change();
-        EXPECT_FALSE(c.atStart());
-        StaticResets::ResetAll();
-        EXPECT_TRUE(c.atStart());
-    }
+    });
 
     int ran = 0;
     engine::MainThread::Post([&] { ++ran; });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/core/StaticResets.h"
 #include "game/assets/AssetPreloader.h"
 #include "game/flow/EventManager.h"
@@ -25,12 +26,7 @@ namespace {
 using Localization::LocalizationManager;
 
 TEST(GameStaticResets, GameStaticsGoBackToTheirStartValues) {
-    struct Case {
-        const char* owner;
-        std::function<void()> change;
-        std::function<bool()> atStart;
-    };
-    const std::vector<Case> cases = {
+    engine::test::ExpectResetsRestore({
         {"Save", [] { Save::gameData.currentLevel = 7, Save::settingsData.musicEnabled = false; },
          [] { return Save::gameData.currentLevel == 0 && Save::settingsData.musicEnabled; }},
         {"GameSaveData", [] { GameSaveData::finisherSequenceOf = [](int) { return std::string("x"); }; },
@@ -58,14 +54,7 @@ TEST(GameStaticResets, GameStaticsGoBackToTheirStartValues) {
         {"LevelManager", [] { LevelManager::currentLevelIsDebug = true; },
          [] { return !LevelManager::currentLevelIsDebug; }},
         {"Tribbon", [] { Tribbon::initialized = true; }, [] { return !Tribbon::initialized; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.owner);
-        c.change();
-        EXPECT_FALSE(c.atStart());
-        engine::StaticResets::ResetAll();
-        EXPECT_TRUE(c.atStart());
-    }
+    });
 }
 
 }  // namespace
