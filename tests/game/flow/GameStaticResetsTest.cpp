@@ -15,6 +15,7 @@
 #include "game/flow/SceneInitializer.h"
 #include "game/haptics/Vibration.h"
 #include "game/levels/LevelManager.h"
+#include "game/pickups/InvincibilityPowerUp.h"
 #include "game/sdk/GdprManager.h"
 #include "game/sdk/Tribbon.h"
 #include "game/ui/AudioDebugPanel.h"
@@ -54,6 +55,8 @@ TEST(GameStaticResets, GameStaticsGoBackToTheirStartValues) {
         {"LevelManager", [] { LevelManager::currentLevelIsDebug = true; },
          [] { return !LevelManager::currentLevelIsDebug; }},
         {"Tribbon", [] { Tribbon::initialized = true; }, [] { return !Tribbon::initialized; }},
+        {"InvincibilityPowerUp", [] { InvincibilityPowerUp::InvinciblePawns.emplace_back(); },
+         [] { return InvincibilityPowerUp::InvinciblePawns.empty(); }},
     });
 }
 
