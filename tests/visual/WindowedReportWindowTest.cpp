@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "TestSupport.h"
 #include "engine/core/Reflect.h"
 
 namespace {
@@ -13,9 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WindowedReport, BreaksStartUpDownAndTimesEveryFrameByPhase) {
-    std::string pattern = (fs::temp_directory_path() / "skystilt-report-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const engine::test::ScratchDir scratch("skystilt-report");
+    const fs::path& folder = scratch.Path();
     const fs::path reportFile = folder / "report.json";
     const std::string cmd = std::string("'") + SKYSTILT_BINARY + "' --max-seconds 4 --data-dir '" +
                             (folder / "data").string() + "' --report '" + reportFile.string() + "' > '" +
@@ -23,8 +23,6 @@ TEST(WindowedReport, BreaksStartUpDownAndTimesEveryFrameByPhase) {
     const int status = std::system(cmd.c_str());
     std::ifstream in(reportFile);
     const engine::Json report = in ? engine::Json::parse(in, nullptr, false) : engine::Json();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     ASSERT_TRUE(report.is_object()) << "no report written";
     const engine::Json& t = report["timing"];

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
@@ -268,3 +269,8 @@ void Tribbon::ResetForTesting() {
     appToken.clear();
     unixClock = nullptr;
 }
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "Tribbon",
+                                                      [] { Tribbon::ResetForTesting(); });
+}  // namespace

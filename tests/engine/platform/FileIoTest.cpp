@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "TestSupport.h"
 #include "engine/platform/FileIo.h"
-#include "engine/platform/LogCapture.h"
 #include "engine/platform/TempDataFolder.h"
 
 namespace engine {
 namespace {
 
-using test::LogCapture;
+using test::CapturedLog;
 using test::TempDataFolder;
 
 void WriteRaw(const std::filesystem::path& path, const std::string& text) {
@@ -58,7 +58,7 @@ TEST(FileIoTest, FailedWriteKeepsTheOldFileWholeAndSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.breakIt();
-        LogCapture log;
+        CapturedLog log;
         EXPECT_FALSE(FileIo::WriteAtomic(c.target, "new content"));
         EXPECT_TRUE(log.Has(Log::Level::Error, c.target.string()));
         EXPECT_TRUE(log.Has(Log::Level::Error, "previous file is unchanged"));
@@ -70,7 +70,7 @@ TEST(FileIoTest, FailedWriteKeepsTheOldFileWholeAndSaysWhy) {
 
 TEST(FileIoTest, ReadMissingIsQuietReadUnreadableIsLogged) {
     TempDataFolder folder;
-    LogCapture log;
+    CapturedLog log;
     EXPECT_EQ(FileIo::ReadText(folder.File("nothing.json")), std::nullopt);
     EXPECT_EQ(log.Lines().size(), 0u);
 
@@ -100,10 +100,10 @@ TEST(FileIoTest, ReadRefusesFilesThatAreNotRegularOrTooLargeWithoutBlocking) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        CapturedLog log;
         EXPECT_EQ(FileIo::ReadText(c.path, c.maxBytes), std::nullopt);
-        EXPECT_TRUE(log.Has(Log::Level::Error, c.logged)) << log.Text();
-        EXPECT_TRUE(log.Has(Log::Level::Error, c.path.string())) << log.Text();
+        EXPECT_TRUE(log.Has(Log::Level::Error, c.logged)) << log.Dump();
+        EXPECT_TRUE(log.Has(Log::Level::Error, c.path.string())) << log.Dump();
     }
     EXPECT_EQ(FileIo::ReadText(big, 2000)->size(), 2000u);  // exactly at the cap is fine
 }
