@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Transform.h"
 #include "game/camera/CameraShakeImpactData.h"
 #include "game/flow/GameEvent.h"
@@ -297,3 +298,9 @@ void AssetManager::Reflect(engine::Reflector<AssetManager>& r) {
 }
 
 SKYSTILT_REGISTER_TYPE(AssetManager)
+
+namespace {
+// The record of what the preloader and the level loaded.
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "AssetManager",
+                                                      [] { AssetManager::loadedAssets.clear(); });
+}  // namespace

@@ -44,7 +44,4 @@ SKYSTILT_REGISTER_TYPE(AssetPreloader)
 namespace {
 const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "AssetPreloader",
                                                       [] { AssetPreloader::assetsLoaded = false; });
-// The manager's record of what the preloader and the level loaded.
-const engine::StaticResets::Registration ASSET_MANAGER_RESET(engine::StaticResets::Layer::Game, "AssetManager",
-                                                             [] { AssetManager::loadedAssets.clear(); });
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StaticResets.h"
 #include "game/assets/AssetManager.h"
 #include "game/flow/GameDebugger.h"
 #include "game/flow/Save.h"
@@ -409,3 +410,11 @@ std::vector<std::string> LevelCatalogue::ValidatePatterns(const std::vector<std:
     }
     return valid;
 }
+
+namespace {
+// The level being played, which is kept for the whole process.
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "LevelCatalogue", [] {
+    LevelCatalogue::currentLevelData = nullptr;
+    LevelCatalogue::currentLevelIsDebug = false;
+});
+}  // namespace

@@ -161,7 +161,7 @@ TEST(FileIoTest, WriteBehindKeepsTheOrderOfWritesAndReportsFailures) {
         ASSERT_TRUE(FileIo::Move(path, folder.File("moved.json")));
         EXPECT_EQ(FileIo::ReadText(folder.File("moved.json")), "before the move");
 
-        LogCapture log;
+        CapturedLog log;
         int failures = 0;
         const auto missing = folder.File("missing/file.json");
         FileIo::WriteAtomicBehind(missing, "lost", [&] { ++failures; });

@@ -5,15 +5,15 @@
 
 #include <fstream>
 
+#include "TestSupport.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/LogCapture.h"
 #include "engine/platform/TempDataFolder.h"
 #include "engine/render/Font.h"
 
 namespace engine {
 namespace {
 
-using test::LogCapture;
+using test::CapturedLog;
 using test::TempDataFolder;
 
 TEST(FontTest, UnusableFilesAreRefusedWithTheReasonAndABadBoldFaceFallsBack) {
@@ -37,16 +37,16 @@ TEST(FontTest, UnusableFilesAreRefusedWithTheReasonAndABadBoldFaceFallsBack) {
     const auto regular = DataFolder::ContentPath() / "fonts" / "DejaVuSans.ttf";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        CapturedLog log;
         EXPECT_EQ(Font::Load(c.path, {}), nullptr);
-        EXPECT_TRUE(log.Has(Log::Level::Error, "Font " + c.path.string() + ": cannot read the file")) << log.Text();
-        EXPECT_TRUE(log.Has(Log::Level::Error, c.reason)) << log.Text();
+        EXPECT_TRUE(log.Has(Log::Level::Error, "Font " + c.path.string() + ": cannot read the file")) << log.Dump();
+        EXPECT_TRUE(log.Has(Log::Level::Error, c.reason)) << log.Dump();
 
         const std::unique_ptr<Font> font = Font::Load(regular, c.path);
         EXPECT_NE(font, nullptr);
-        EXPECT_TRUE(log.Has(Log::Level::Warning, "cannot read the bold face")) << log.Text();
-        EXPECT_TRUE(log.Has(Log::Level::Warning, "bold text uses the regular face")) << log.Text();
-        EXPECT_TRUE(log.Has(Log::Level::Warning, c.reason)) << log.Text();
+        EXPECT_TRUE(log.Has(Log::Level::Warning, "cannot read the bold face")) << log.Dump();
+        EXPECT_TRUE(log.Has(Log::Level::Warning, "bold text uses the regular face")) << log.Dump();
+        EXPECT_TRUE(log.Has(Log::Level::Warning, c.reason)) << log.Dump();
     }
 }
 

@@ -52,7 +52,7 @@ TEST(GameStaticResets, GameStaticsGoBackToTheirStartValues) {
              AudioDebugPanel::mixerGroupStates["Music"] = {-10.0f, true};
          },
          [] { return AudioDebugPanel::mixerGroupStates.empty(); }},
-        {"LevelManager", [] { LevelManager::currentLevelIsDebug = true; },
+        {"LevelCatalogue", [] { LevelManager::currentLevelIsDebug = true; },
          [] { return !LevelManager::currentLevelIsDebug; }},
         {"Tribbon", [] { Tribbon::initialized = true; }, [] { return !Tribbon::initialized; }},
         {"InvincibilityPowerUp", [] { InvincibilityPowerUp::InvinciblePawns.emplace_back(); },
