@@ -184,6 +184,13 @@ void AutoplayBot::Think() {
                 Release();
                 break;
             }
+            if (restartLevel) {
+                // The first level has no level before it for the continue button to move on from: the same
+                // level is loaded again directly.
+                restartLevel = false;
+                gm->RestartScene("");
+                break;
+            }
             ThinkOnScreen("continue");
             break;
     }
@@ -244,7 +251,10 @@ void AutoplayBot::FinishRun(bool completed, const char* cause) {
         // The same level again. The continue button after a completed run moves the save on by one level
         // (remembering the finisher of the level it leaves), so it starts one before; after a failure it
         // replays the level as it is.
-        if (completed) Save::gameData.currentLevel = runLevelIndex - 1;
+        if (completed && runLevelIndex > 0)
+            Save::gameData.currentLevel = runLevelIndex - 1;
+        else if (completed)
+            restartLevel = true;
         return;
     }
     runsOfLevel = 0;

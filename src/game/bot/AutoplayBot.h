@@ -169,5 +169,7 @@ private:
     engine::Random random;
     /// Runs played of the current level (runsPerLevel).
     int runsOfLevel = 0;
+    /// A completed first level is to be played again: the bot reloads it instead of tapping continue.
+    bool restartLevel = false;
     mutable std::vector<engine::RaycastHit> hits;
 };
