@@ -1042,7 +1042,7 @@ LEVELS = [
     (8, "m8", "Level_0005", ["Forward_Runway", "Forward_CrateAlley", "Gap_Short", "Turn_Right_Wall", "Gap_Glide",
                              "Elevated_JumpPad", "Gap_Long", "Forward_FinaleGems"]),
     (9, "m9", "Level_0006", ["Forward_RunwayArch", "Turn_Left_Gentle", "Gap_Glide", "Forward_SwingLane", "Gap_Long",
-                             "Gap_Short", "Elevated_Steps", "Forward_Finale"]),
+                             "Gap_Double", "Elevated_Steps", "Forward_Finale"]),
     (10, "m10", "Level_0007", ["Forward_RunwayZigzag", "Forward_Boost", "Gap_Long", "Turn_Right_Gap", "Elevated_Fragile",
                                "Gap_Double", "Forward_RollerLane", "Gap_Glide", "Forward_FinaleGems"]),
 ]
@@ -1064,8 +1064,11 @@ RANDOMIZED_LEVELS = [
 ]
 
 # Level lengths (main patterns) from a level index on, used in turn.
-RHYTHMS = [(0, [4, 5, 4, 6]), (8, [5, 6, 5, 7, 6]), (20, [6, 7, 6, 8, 7, 8]), (35, [7, 8, 9, 7, 8, 10]),
-           (50, [8, 9, 10, 8, 9, 11]), (65, [9, 10, 11, 9, 10, 12]), (80, [10, 11, 12, 10, 11, 13])]
+# Every hole is a chance to miss the take-off, so a longer level is a harder one: the lengths grow steadily, with a
+# shorter level now and then for relief.
+RHYTHMS = [(0, [4, 5, 4, 6]), (8, [5, 6, 5, 7, 6]), (20, [6, 7, 7, 8, 6, 8]), (30, [7, 8, 8, 9, 7, 9]),
+           (40, [8, 9, 9, 10, 8, 10]), (55, [9, 10, 10, 11, 9, 11]), (70, [10, 11, 11, 12, 10, 12]),
+           (85, [11, 12, 12, 13, 11, 13])]
 PATTERN_SEQUENCES = ["FGRSLG", "FLGESRG", "SRGLEGF", "GRFGLSE", "ELGFRGS"]
 UNIQUE_PATTERNS = 4
 
