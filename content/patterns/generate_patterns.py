@@ -996,6 +996,38 @@ def gap_boost_glide():
     return d
 
 
+def gap_triple_long():
+    d = Doc("Gap_TripleLong", GAP, "Three longer holes with short islands: each take-off comes soon after a landing.")
+    d.spawn(3)
+    edges = [(0, 12), (20, 30), (38, 48), (56, 67)]
+    for z0, z1 in edges:
+        d.ground(z0, z1)
+    d.void()
+    for (a0, a1), (b0, b1) in zip(edges, edges[1:]):
+        d.node(0, 0, a1)
+        d.node(0, 0, b0)
+        d.gem_arc(a1 - 3, b0 + 3, 3.5, count=5)
+    d.side_props(4, 64, 12, ["Rock", "Pillar"])
+    straight(d, 67)
+    return d
+
+
+def gap_double_long():
+    d = Doc("Gap_DoubleLong", GAP, "Two long holes around an island: vault and glide, land, and do it again.")
+    d.spawn(3)
+    d.ground(0, 12)
+    d.ground(24, 43)
+    d.ground(55, 83)
+    d.void()
+    d.gem_arc(9, 27, 4.5, count=9)
+    d.gem_arc(40, 58, 4.5, count=9)
+    for z in (12, 24, 43, 55):
+        d.node(0, 0, z)
+    d.side_props(4, 80, 12, ["Tree", "Bush"])
+    straight(d, 83)
+    return d
+
+
 PATTERNS = [
     forward_runway(), forward_walls(), forward_spikes(), forward_high_rail(), forward_finale(), forward_swing(),
     turn_gentle("Turn_Right_Gentle", +1, "The path bends right by itself: no input needed, just collect.",
@@ -1014,6 +1046,7 @@ PATTERNS = [
     turn_boost("Turn_Right_Boost", +1), turn_boost("Turn_Left_Boost", -1),
     elevated_fragile(), elevated_high_steps(), elevated_moving_bridge(), elevated_pad_towers(),
     gap_long(), gap_triple(), gap_rail_long(), gap_spike_landing(), gap_boost_glide(),
+    gap_triple_long(), gap_double_long(),
 ]
 
 # ---- levels -------------------------------------------------------------------------------------------------------
@@ -1061,6 +1094,9 @@ RANDOMIZED_LEVELS = [
               "Turn_Right_Spikes", "Turn_Left_Spikes"], []),
     (20, [], ["Forward_BoostWall", "Forward_SpikeWall", "Forward_RailWalls", "Turn_Right_Boost", "Turn_Left_Boost",
               "Elevated_HighSteps", "Elevated_PadTowers", "Gap_RailLong", "Gap_SpikeLanding", "Gap_BoostGlide"], []),
+    # Later, tighter holes: longer ones, closer together.
+    (30, [], ["Gap_TripleLong"], []),
+    (40, [], ["Gap_DoubleLong"], []),
 ]
 
 # Level lengths (main patterns) from a level index on, used in turn.
