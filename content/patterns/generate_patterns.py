@@ -927,7 +927,7 @@ def gap_long():
 def gap_triple():
     d = Doc("Gap_Triple", GAP, "Three short holes in a row: vault, land, vault again, keep the rhythm.")
     d.spawn(3)
-    edges = [(0, 12), (19, 29), (36, 46), (53, 64)]
+    edges = [(0, 12), (19.5, 29.5), (37, 47), (54.5, 64)]
     for z0, z1 in edges:
         d.ground(z0, z1)
     d.void()
@@ -966,14 +966,14 @@ def gap_spike_landing():
             "A hole, then spikes well past the landing: vault the hole, land, vault the spikes.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(22, 66)
+    d.ground(24, 66)
     d.void()
     # Well past the landing: a bounce off the spikes throws the runner some 20 units back.
     d.prefab("ObstacleSpikes", (0, 0, 46))
-    d.gem_arc(9, 25, 4.0, count=9)
+    d.gem_arc(9, 27, 4.0, count=9)
     d.gem_arc(41, 51, 3.0)
     d.node(0, 0, 12)
-    d.node(0, 0, 22)
+    d.node(0, 0, 24)
     d.node(0, 0, 42)
     d.side_props(4, 62, 12, ["Rock", "Bush"])
     straight(d, 66)
