@@ -15,7 +15,6 @@ Track conventions (pattern-local frame, +z is the running direction, +y up):
 import json
 import math
 import os
-import re
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 
@@ -1167,19 +1166,6 @@ def write_environment_order():
         f.write(text[:start] + '"environments": [' + listed + "]" + text[end:])
 
 
-def write_level_counts():
-    """The level manager's count of packaged non-tutorial levels, which the packaged levels cycle through."""
-    path = os.path.join(ROOT, "levels/LevelSystems.json")
-    with open(path) as f:
-        text = f.read()
-    count = sum(1 for index, _, _, _ in LEVELS if index >= 3)
-    head = '{"type": "LevelManager", "id": 2'
-    start = text.index(head) + len(head)
-    rest = re.sub(r'^, "normalLevelCount": \d+', "", text[start:])
-    with open(path, "w") as f:
-        f.write(text[:start] + ', "normalLevelCount": %d' % count + rest)
-
-
 def packaged_key(index):
     return "Tutorial_%04d" % index if index < 3 else "Level_%04d" % (index - 3)
 
@@ -1429,7 +1415,6 @@ def main():
         used.update(patterns)
     assert used == names, sorted(names - used)
     write_config_levels()
-    write_level_counts()
 
 
 if __name__ == "__main__":

@@ -59,7 +59,7 @@ public:
     bool usingDebugManualLevelProgression = false;
     bool usingDebugRandomizedLevels = false;
     int tutorialLevelCount = 3;
-    int normalLevelCount = 5;
+    int normalLevelCount = 8;
     /// The level to spawn; process-wide, keeps its value until replaced.
     static inline engine::Ref<LevelData> currentLevelData;
     static inline bool currentLevelIsDebug = false;
