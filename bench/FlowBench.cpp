@@ -11,6 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/PublisherNativeSdk.h"
@@ -29,17 +30,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 void ResetProcessState(const std::filesystem::path& dataDir) {
-    Tribbon::ResetForTesting();
-    engine::PublisherNativeSdk::Reset();
-    engine::SdkSettings::Set({});
-    Save::gameData = GameSaveData();
-    Save::settingsData = SettingsSaveData();
-    SceneInitializer::remotesLoaded = false;
-    LoadingScene::passed = false;
-    LoadingScene::defaultResWidth = LoadingScene::defaultResHeight = LoadingScene::defaultResRate = 0;
-    AssetManager::loadedAssets.clear();
-    engine::AssetStore::Shared().Clear();
-    engine::Time::timeScale = 1.0f;
+    engine::StaticResets::ResetAll();
     std::error_code ec;
     for (const char* f : {"SaveData.json", "Settings.json", "TribbonSettings.json", "analytics.jsonl"})
         std::filesystem::remove(dataDir / f, ec);

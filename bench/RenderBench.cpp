@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
@@ -53,9 +54,7 @@ struct Stage {
     ~Stage() {
         engine.reset();
         render.reset();
-        StaticBatching::Clear();
-        RenderSettings::Reset();
-        Shader::ClearGlobals();
+        StaticResets::ResetAll();
     }
 
     void Build(Scene scene) {

@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PublisherNativeSdk.h"
@@ -104,23 +105,20 @@ public:
         engine::Log::SetStderrEnabled(false);
         engine::DataFolder::SetPath(folder);
         engine::DataFolder::SetContentPath(folder);  // no packaged copy
+        engine::StaticResets::ResetAll();
         engine::SdkSettings::Values values;
         values.configServer = server;
         values.appToken = BENCH_TOKEN;
         engine::SdkSettings::Set(values);
-        engine::MainThread::Clear();
-        Tribbon::ResetForTesting();
-        engine::PublisherNativeSdk::Reset();
         eng = std::make_unique<engine::Engine>(engine::Engine::Settings{});
     }
     ~Launch() {
-        Tribbon::ResetForTesting();
+        engine::StaticResets::ResetAll();
         eng.reset();
         engine::HttpClient::Shutdown();
-        engine::PublisherNativeSdk::Reset();
+        engine::StaticResets::ResetAll();
         engine::DataFolder::SetPath({});
         engine::DataFolder::SetContentPath({});
-        engine::SdkSettings::Set({});
         engine::Log::SetStderrEnabled(true);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);

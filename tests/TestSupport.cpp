@@ -3,16 +3,49 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Random.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 
 namespace engine::test {
+
+ScratchDir::ScratchDir(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()))
+        path = pattern;
+    else
+        ADD_FAILURE() << "could not make a scratch folder " << pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(path, ec);
+}
+
+void ScratchDir::Write(const std::string& relative, const std::string& text) const {
+    const std::filesystem::path file = path / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+void ExpectResetsRestore(const std::vector<ResetCase>& cases) {
+    for (const ResetCase& c : cases) {
+        SCOPED_TRACE(c.owner);
+        c.change();
+        EXPECT_FALSE(c.atStart());
+        StaticResets::ResetAll();
+        EXPECT_TRUE(c.atStart());
+    }
+}
 
 CapturedLog::CapturedLog() {
     sinkId = Log::AddSink([this](Log::Level level, std::string_view message) {
@@ -84,28 +117,26 @@ void Probe::Hit(const char* hook) {
 }
 
 void EngineFixture::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "skystilt-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dataPath = pattern;
-    DataFolder::SetPath(dataPath);
+    dataDir = std::make_unique<ScratchDir>();
+    ASSERT_FALSE(dataDir->Path().empty());
+    DataFolder::SetPath(dataDir->Path());
 
     Log::SetStderrEnabled(false);
+    StaticResets::ResetAll();
     log = std::make_unique<CapturedLog>();
-    MainThread::Clear();
     Application::headless = true;
-    Application::ResetQuit();
     Random::Shared().InitState(0);
     engine = std::make_unique<Engine>(Engine::Settings{});
 }
 
 void EngineFixture::TearDown() {
+    StaticResets::ResetAll();
     // The engine goes first: its shutdown runs OnDisable/OnDestroy, which may still record or log.
     engine.reset();
     log.reset();
     Log::SetStderrEnabled(true);
     DataFolder::SetPath({});
-    std::error_code ec;
-    std::filesystem::remove_all(dataPath, ec);
+    dataDir.reset();
 }
 
 void EngineFixture::RestartEngine() {

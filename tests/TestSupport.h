@@ -1,7 +1,7 @@
 #pragma once
 // Shared test harness: EngineFixture gives each test a fresh headless engine, a temporary data
-// folder and a captured log; PhaseRecorder and Probe let a test assert the order of lifecycle
-// calls and engine phases frame by frame.
+// folder, a captured log and every registered static reset; ScratchDir is a temporary folder;
+// PhaseRecorder and Probe let a test assert the order of lifecycle calls and engine phases frame by frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,6 +19,35 @@
 #include "engine/core/Log.h"
 
 namespace engine::test {
+
+/// A fresh folder "<prefix>-XXXXXX" under the system's temporary folder, removed with everything in it when the
+/// object goes (even after a test took away its own rights to it).
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& prefix = "skystilt-test");
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path; }
+    std::filesystem::path File(const std::string& name) const { return path / name; }
+    /// Writes `text` to `relative` below the folder, making the folders on the way.
+    void Write(const std::string& relative, const std::string& text) const;
+
+private:
+    std::filesystem::path path;
+};
+
+/// A process-wide value that a registered static reset puts back: `change` moves it off its start value,
+/// `atStart` says whether it is at it.
+struct ResetCase {
+    const char* owner;
+    std::function<void()> change;
+    std::function<bool()> atStart;
+};
+
+/// For each case: changes the value, checks that it moved, runs StaticResets::ResetAll() and checks it is back.
+void ExpectResetsRestore(const std::vector<ResetCase>& cases);
 
 /// Collects every log line written while it lives.
 class CapturedLog {
@@ -90,7 +119,9 @@ private:
 };
 
 /// A fresh headless engine per test, with a temporary data folder, the log captured and its
-/// standard-error output off, and the shared random generator seeded with 0.
+/// standard-error output off, and the shared random generator seeded with 0. Every registered static
+/// reset (StaticResets) runs before the engine is made and again before it goes, while the objects the
+/// statics may still point at stand.
 class EngineFixture : public ::testing::Test {
 public:
     void SetUp() override;
@@ -99,7 +130,7 @@ public:
     Engine& GetEngine() { return *engine; }
     /// Replaces the engine with a fresh one (clock back at frame 0); the log and data folder stay.
     void RestartEngine();
-    const std::filesystem::path& DataPath() const { return dataPath; }
+    const std::filesystem::path& DataPath() const { return dataDir->Path(); }
 
     void RunFrames(int count) { engine->RunFrames(count); }
     void RunFixedSteps(int count) { engine->RunFixedSteps(count); }
@@ -121,7 +152,7 @@ public:
 private:
     std::unique_ptr<CapturedLog> log;
     std::unique_ptr<Engine> engine;
-    std::filesystem::path dataPath;
+    std::unique_ptr<ScratchDir> dataDir;
 };
 
 }  // namespace engine::test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "app/CommandLine.h"
 #include "engine/core/Reflect.h"
 
@@ -58,9 +59,8 @@ TEST(DeveloperOptions, ParseGoodAndBadValues) {
 }
 
 TEST(DeveloperOptions, TheBinaryStartsIntoTheChosenPatternAndLevel) {
-    std::string pattern = (fs::temp_directory_path() / "skystilt-dev-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const engine::test::ScratchDir scratch("skystilt-dev");
+    const fs::path& dir = scratch.Path();
     const fs::path out = dir / "out.txt";
     const std::string cmd = std::string("'") + SKYSTILT_BINARY + "' --headless --max-seconds 3 --data-dir '" +
                             dir.string() + "' --pattern Forward_Walls --level 5 --skin Nope > '" + out.string() +
@@ -78,8 +78,6 @@ TEST(DeveloperOptions, TheBinaryStartsIntoTheChosenPatternAndLevel) {
     const engine::Json save = engine::Json::parse(saveFile, nullptr, false);
     ASSERT_TRUE(save.is_object()) << output;
     EXPECT_EQ(save.value("currentLevel", -1), 5);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace

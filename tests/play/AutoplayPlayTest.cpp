@@ -8,24 +8,12 @@
 #include <sstream>
 #include <string>
 
+#include "TestSupport.h"
 #include "engine/core/Reflect.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "skystilt-play-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 struct RunOutcome {
     int exitCode = -1;
@@ -33,10 +21,10 @@ struct RunOutcome {
     std::string output;
 };
 
-RunOutcome RunGame(const ScratchFolder& folder, const std::string& arguments) {
+RunOutcome RunGame(const engine::test::ScratchDir& folder, const std::string& arguments) {
     RunOutcome outcome;
-    const fs::path reportFile = folder.path / "report.json";
-    const fs::path outFile = folder.path / "out.txt";
+    const fs::path reportFile = folder.Path() / "report.json";
+    const fs::path outFile = folder.Path() / "out.txt";
     const std::string cmd = std::string("'") + SKYSTILT_BINARY + "' --headless " + arguments + " --report '" +
                             reportFile.string() + "' > '" + outFile.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
@@ -58,16 +46,16 @@ std::string Table(const RunOutcome& o) {
 }
 
 TEST(AutoplayPlay, RecordedRunReplaysWithTheSameRunnerStateEverySecond) {
-    ScratchFolder recordDir, replayDir;
-    const fs::path recording = recordDir.path / "run.json";
+    const engine::test::ScratchDir recordDir("skystilt-play"), replayDir("skystilt-play");
+    const fs::path recording = recordDir.Path() / "run.json";
     RunOutcome recorded = RunGame(recordDir, "--autoplay --levels 1 --max-seconds 40 --data-dir '" +
-                                                 recordDir.path.string() + "' --record '" + recording.string() + "'");
+                                                 recordDir.Path().string() + "' --record '" + recording.string() + "'");
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     ASSERT_TRUE(recorded.report.contains("stateHashes")) << recorded.report.dump();
     ASSERT_GE(recorded.report["stateHashes"].size(), 10u);
 
-    RunOutcome replayed = RunGame(replayDir, "--max-seconds 40 --data-dir '" + replayDir.path.string() + "' --input '" +
-                                                 recording.string() + "'");
+    RunOutcome replayed = RunGame(replayDir, "--max-seconds 40 --data-dir '" + replayDir.Path().string() +
+                                                 "' --input '" + recording.string() + "'");
     ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
     EXPECT_EQ(replayed.report.value("replayCheck", ""), "match");
     // The recording stops when the bot has finished its level; the replay runs on past it.
@@ -79,8 +67,8 @@ TEST(AutoplayPlay, RecordedRunReplaysWithTheSameRunnerStateEverySecond) {
 }
 
 TEST(AutoplayPlay, BotCompletesThePackagedLevelsAndTheConfiguredOnes) {
-    ScratchFolder folder;
-    RunOutcome o = RunGame(folder, "--validate-levels 0 30 --data-dir '" + folder.path.string() + "'");
+    const engine::test::ScratchDir folder("skystilt-play");
+    RunOutcome o = RunGame(folder, "--validate-levels 0 30 --data-dir '" + folder.Path().string() + "'");
     EXPECT_EQ(o.exitCode, 0) << Table(o);
     ASSERT_TRUE(o.report.contains("levels")) << o.output;
     EXPECT_EQ(o.report["levels"].size(), 31u) << Table(o);
@@ -89,9 +77,9 @@ TEST(AutoplayPlay, BotCompletesThePackagedLevelsAndTheConfiguredOnes) {
 }
 
 TEST(AutoplayPlay, AnImpossibleGapIsReportedAsAFailureAtItsPattern) {
-    ScratchFolder folder;
+    const engine::test::ScratchDir folder("skystilt-play");
     // A copy of the content with one pattern whose gap no glide can cross, and a catalogue level using it.
-    const fs::path content = folder.path / "content";
+    const fs::path content = folder.Path() / "content";
     fs::copy(SKYSTILT_SOURCE_DIR "/content", content, fs::copy_options::recursive);
     // The short-gap pattern with everything past its first ground moved 60 units on: far beyond any
     // vault and glide.
@@ -125,11 +113,11 @@ TEST(AutoplayPlay, AnImpossibleGapIsReportedAsAFailureAtItsPattern) {
     ASSERT_TRUE(manual.is_object() && manual.contains("manualLevels") && !manual["manualLevels"].empty())
         << manual.dump();
     manual["manualLevels"][0]["p"] = "Forward_Runway;Test_ImpossibleGap;Forward_Finale";
-    const fs::path configFile = folder.path / "impossible.json";
+    const fs::path configFile = folder.Path() / "impossible.json";
     std::ofstream(configFile) << config.dump();
 
     RunOutcome o = RunGame(folder, "--validate-levels 0 0 --content '" + content.string() + "' --config '" +
-                                       configFile.string() + "' --data-dir '" + folder.path.string() + "'");
+                                       configFile.string() + "' --data-dir '" + folder.Path().string() + "'");
     EXPECT_EQ(o.exitCode, 1) << Table(o);
     ASSERT_TRUE(o.report.contains("levels")) << o.output;
     ASSERT_EQ(o.report["levels"].size(), 1u);
@@ -144,8 +132,8 @@ TEST(AutoplayPlay, AnImpossibleGapIsReportedAsAFailureAtItsPattern) {
 namespace {
 
 /// The save of a data folder with its level set back to `level`, every other member kept.
-void SetSavedLevel(const ScratchFolder& folder, int level) {
-    const fs::path file = folder.path / "SaveData.json";
+void SetSavedLevel(const engine::test::ScratchDir& folder, int level) {
+    const fs::path file = folder.Path() / "SaveData.json";
     engine::Json save = engine::Json::object();
     if (std::ifstream in(file); in) save = engine::Json::parse(in, nullptr, false);
     if (!save.is_object()) save = engine::Json::object();
@@ -157,9 +145,9 @@ void SetSavedLevel(const ScratchFolder& folder, int level) {
 }  // namespace
 
 TEST(AutoplayPlay, OnboardingPromptsShowOnceAndAreRemembered) {
-    ScratchFolder folder;
-    ASSERT_FALSE(folder.path.empty());
-    const std::string run = "--autoplay --levels 2 --data-dir '" + folder.path.string() + "'";
+    const engine::test::ScratchDir folder("skystilt-play");
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string run = "--autoplay --levels 2 --data-dir '" + folder.Path().string() + "'";
     SetSavedLevel(folder, 0);
     RunOutcome first = RunGame(folder, run);
     ASSERT_EQ(first.exitCode, 0) << first.output.substr(0, 3000);

@@ -8,8 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputModule.h"
@@ -27,19 +29,11 @@
 
 namespace {
 
-class CameraFramingPlayTest : public engine::test::EngineFixture {
+class CameraFramingPlayTest : public PackagedGameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
-    }
     void TearDown() override {
         bot.reset();
-        boot.reset();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
+        PackagedGameFixture::TearDown();
     }
     void Boot(int level, bool withBot) {
         ASSERT_TRUE(
@@ -83,7 +77,6 @@ protected:
         return out.str();
     }
 
-    std::unique_ptr<GameBoot> boot;
     std::unique_ptr<AutoplayBot> bot;
 };
 
@@ -124,7 +117,7 @@ TEST_F(CameraFramingPlayTest, KnockBacksAndAFallStayInThePicture) {
         SCOPED_TRACE("level index " + std::to_string(c.level));
         if (c.level > 0) {
             boot.reset();
-            flow_test::ResetFlowStatics();
+            engine::StaticResets::ResetAll();
         }
         Boot(c.level, false);
         ASSERT_TRUE(RunUntil([] { return InMenu(); }, 30.0f)) << LogDump();

@@ -9,22 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "TestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "skystilt-cli-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 struct Outcome {
     int exitCode = -1;
@@ -32,8 +21,8 @@ struct Outcome {
 };
 
 /// Runs the binary headless with `arguments` (a `timeout` catches a hang).
-Outcome RunGame(const Scratch& scratch, const std::string& arguments) {
-    const fs::path out = scratch.path / "out.txt";
+Outcome RunGame(const engine::test::ScratchDir& scratch, const std::string& arguments) {
+    const fs::path out = scratch.Path() / "out.txt";
     const std::string cmd =
         std::string("timeout 120 '") + SKYSTILT_BINARY + "' --headless " + arguments + " > '" + out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
@@ -49,15 +38,15 @@ Outcome RunGame(const Scratch& scratch, const std::string& arguments) {
 void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 TEST(CommandLineFailuresPlay, ImpossibleOutputsAndBadOptionsFailEarly) {
-    Scratch s;
-    const std::string data = " --data-dir '" + (s.path / "data").string() + "'";
+    const engine::test::ScratchDir s("skystilt-cli");
+    const std::string data = " --data-dir '" + (s.Path() / "data").string() + "'";
     struct Case {
         std::string arguments;
         std::string logged;
     };
     const Case cases[] = {
-        {"--record '" + (s.path / "missing/run.json").string() + "'" + data, "--record"},
-        {"--report '" + (s.path / "missing/report.json").string() + "'" + data, "does not exist"},
+        {"--record '" + (s.Path() / "missing/run.json").string() + "'" + data, "--record"},
+        {"--report '" + (s.Path() / "missing/report.json").string() + "'" + data, "does not exist"},
         {"--report /proc/report.json" + data, "cannot create a file in /proc"},
         {"--screenshot 1 /proc/version" + data, "--screenshot /proc/version cannot be written"},
         {"--data-dir ''", "--data-dir needs a non-empty value"},
@@ -74,21 +63,21 @@ TEST(CommandLineFailuresPlay, ImpossibleOutputsAndBadOptionsFailEarly) {
 }
 
 TEST(CommandLineFailuresPlay, BadInputFilesAreRefusedWithAReason) {
-    Scratch s;
-    const std::string data = " --data-dir '" + (s.path / "data").string() + "'";
-    Write(s.path / "clock.json", R"({"clock": 5, "events": []})");
-    Write(s.path / "config.json", R"({"game_config": {"rateUsAfterLevel": "nine"}})");
-    Write(s.path / "broken-config.json", "{ not json");
+    const engine::test::ScratchDir s("skystilt-cli");
+    const std::string data = " --data-dir '" + (s.Path() / "data").string() + "'";
+    Write(s.Path() / "clock.json", R"({"clock": 5, "events": []})");
+    Write(s.Path() / "config.json", R"({"game_config": {"rateUsAfterLevel": "nine"}})");
+    Write(s.Path() / "broken-config.json", "{ not json");
     struct Case {
         std::string arguments;
         std::string logged;
     };
     const Case cases[] = {
-        {"--input '" + (s.path / "clock.json").string() + "'", "\"clock\" must be"},
-        {"--input '" + s.path.string() + "'", "is not a regular file"},
-        {"--validate-levels 0 0 --config '" + (s.path / "config.json").string() + "'",
+        {"--input '" + (s.Path() / "clock.json").string() + "'", "\"clock\" must be"},
+        {"--input '" + s.Path().string() + "'", "is not a regular file"},
+        {"--validate-levels 0 0 --config '" + (s.Path() / "config.json").string() + "'",
          "is not a configuration document"},
-        {"--validate-levels 0 0 --config '" + (s.path / "broken-config.json").string() + "'",
+        {"--validate-levels 0 0 --config '" + (s.Path() / "broken-config.json").string() + "'",
          "is not a configuration document"},
     };
     for (const Case& c : cases) {
@@ -100,16 +89,16 @@ TEST(CommandLineFailuresPlay, BadInputFilesAreRefusedWithAReason) {
     }
     // A script with a few bad events plays the good ones.
     Write(
-        s.path / "mixed.json",
+        s.Path() / "mixed.json",
         R"({"events": [{"frame": 1, "type": []}, {"frame": 2, "type": "text", "text": {}}, {"frame": 3, "type": "down"}]})");
-    const Outcome o = RunGame(s, "--input '" + (s.path / "mixed.json").string() + "'" + data + " --max-seconds 2");
+    const Outcome o = RunGame(s, "--input '" + (s.Path() / "mixed.json").string() + "'" + data + " --max-seconds 2");
     EXPECT_EQ(o.exitCode, 0) << o.output;
     EXPECT_NE(o.output.find("1 events, 2 skipped"), std::string::npos) << o.output;
 }
 
 TEST(CommandLineFailuresPlay, ASaveThatIsAFifoDoesNotBlockStartUp) {
-    Scratch s;
-    const fs::path data = s.path / "data";
+    const engine::test::ScratchDir s("skystilt-cli");
+    const fs::path data = s.Path() / "data";
     fs::create_directories(data);
     ASSERT_EQ(::mkfifo((data / "SaveData.json").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((data / "Settings.json").c_str(), 0600), 0);

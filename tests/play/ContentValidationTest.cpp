@@ -8,11 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "TestSupport.h"
+
 namespace {
 
 TEST(ContentValidation, PackagedContentHasNoProblems) {
-    std::string dir = (std::filesystem::temp_directory_path() / "skystilt-validate-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    const engine::test::ScratchDir scratch("skystilt-validate");
+    const std::string dir = scratch.Path().string();
     const std::string out = dir + "/out.txt";
     const std::string cmd =
         std::string("'") + SKYSTILT_BINARY + "' --validate-content --data-dir '" + dir + "' > '" + out + "' 2>&1";
@@ -23,8 +25,6 @@ TEST(ContentValidation, PackagedContentHasNoProblems) {
     ASSERT_TRUE(WIFEXITED(status)) << text.str();
     EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
     EXPECT_NE(text.str().find("Content is valid"), std::string::npos) << text.str();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

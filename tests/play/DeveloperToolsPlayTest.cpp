@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
-#include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameBoot.h"
 #include "game/flow/GameDebugger.h"
 #include "game/levels/Environment.h"
@@ -21,22 +21,17 @@
 
 namespace {
 
-class DeveloperToolsPlayTest : public engine::test::EngineFixture {
+class DeveloperToolsPlayTest : public PackagedGameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
+        PackagedGameFixture::SetUp();
         wasDebugBuild = engine::Application::isDebugBuild;
         engine::Application::isDebugBuild = true;
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
     }
     void TearDown() override {
         boot.reset();
-        GameDebugger::launchOverrides = GameDebugger::LaunchOverrides();
         engine::Application::isDebugBuild = wasDebugBuild;
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
+        PackagedGameFixture::TearDown();
     }
     static bool InMainMenu(const GameManager* notThis = nullptr) {
         GameManager* gm = GameManager::instance.Get();
@@ -54,7 +49,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<GameBoot> boot;
     bool wasDebugBuild = true;
 };
 

@@ -1,6 +1,5 @@
 #pragma once
-// A fresh engine on the packaged content of the source tree, with the flow's process-wide state reset before
-// and after; `boot` holds the game's boot while a test runs.
+// A fresh engine on the packaged content of the source tree; `boot` holds the game's boot while a test runs.
 #include <filesystem>
 #include <memory>
 
@@ -13,12 +12,10 @@ class PackagedGameFixture : public engine::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
         engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
     }
     void TearDown() override {
         boot.reset();
-        flow_test::ResetFlowStatics();
         engine::DataFolder::SetContentPath({});
         EngineFixture::TearDown();
     }

@@ -30,10 +30,6 @@ namespace {
 
 class PackagedGameStatePlayTest : public PackagedGameFixture {
 protected:
-    void TearDown() override {
-        engine::AudioListener::pause = false;
-        PackagedGameFixture::TearDown();
-    }
     static bool InMainMenu() {
         const GameManager* gm = GameManager::instance.Get();
         const ScreenFade* fade = ScreenFade::instance.Get();

@@ -12,6 +12,7 @@
 #include "PackagedGameFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputModule.h"
@@ -164,7 +165,7 @@ TEST_F(TutorialPlayTest, TheRecordedRunReachesTheLastPatternAndReplaysStepForSte
 
     // The replay, in a fresh process state: identical path distance at every fixed step.
     boot.reset();
-    flow_test::ResetFlowStatics();
+    engine::StaticResets::ResetAll();
     RestartEngine();
     ASSERT_TRUE(BootToMainMenu()) << LogDump();
     const Outcome second = PlayRun(&events);

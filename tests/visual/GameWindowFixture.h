@@ -30,26 +30,23 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
         engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
         window = std::make_unique<engine::Window>();
         engine::Window::Settings s;
         s.title = "Skystilt window test";
         if (!window->Open(s)) GTEST_SKIP() << "no display for a GL window";
+        BeforeBoot();
         Boot();
         if (!boot->HasGl()) GTEST_SKIP() << "no OpenGL 3.3 core context";
     }
     void TearDown() override {
         boot.reset();
         window.reset();
-        flow_test::ResetFlowStatics();
         engine::DataFolder::SetContentPath({});
-        engine::RenderSettings::Reset();
-        engine::Shader::ClearGlobals();
-        engine::Application::ResetQuit();
-        engine::Input::Reset();
         EngineFixture::TearDown();
     }
+    /// Runs once the window is open, before the game boots (save files, seeds).
+    virtual void BeforeBoot() {}
 
     void Boot() {
         GameBoot::Options options;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "GameWindowFixture.h"
 #include "TestSupport.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -161,25 +162,19 @@ TEST(GoldenDifference, ToleratesJitterButNotARecolouredArea) {
     EXPECT_EQ(Compare(base, Picture{}).mean, 1.0f) << "a missing picture is all different";
 }
 
-class GoldenScreenshotTest : public engine::test::EngineFixture {
+class GoldenScreenshotTest : public GameWindowFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(fs::path(SKYSTILT_SOURCE_DIR) / "content");
+    GoldenScreenshotTest() : GameWindowFixture("skystilt_golden_") {}
+
+    void BeforeBoot() override {
         // Level index 5: a glide gap, then a vault onto a rail over the void, then the finisher.
         ASSERT_TRUE(engine::FileIo::WriteAtomic(DataPath() / "SaveData.json",
                                                 R"({"saveVersion": "1.0.1", "currentLevel": 5})"));
-        window = std::make_unique<engine::Window>();
-        engine::Window::Settings s;
-        s.title = "Skystilt golden screenshots";
-        if (!window->Open(s)) GTEST_SKIP() << "no display for a GL window";
         engine::Random::Shared().InitState(7);
-        GameBoot::Options options;
-        options.headless = false;
-        boot = std::make_unique<GameBoot>(GetEngine(), options);
-        ASSERT_TRUE(boot->Start());
-        if (!boot->HasGl()) GTEST_SKIP() << "no OpenGL 3.3 core context";
+    }
+    void SetUp() override {
+        GameWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         auto finger = std::make_unique<engine::ScriptedInputBackend>();
         AutoplayBot::Options botOptions;
         botOptions.levels = 1;
@@ -189,16 +184,7 @@ protected:
     }
     void TearDown() override {
         bot.reset();
-        boot.reset();
-        window.reset();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath({});
-        engine::QualitySettings::Reset();
-        engine::RenderSettings::Reset();
-        engine::Shader::ClearGlobals();
-        engine::Application::ResetQuit();
-        engine::Input::Reset();
-        EngineFixture::TearDown();
+        GameWindowFixture::TearDown();
     }
 
     /// Steps the bot and the game until `done` (false after `seconds` of game frames).
@@ -249,8 +235,6 @@ protected:
         return p ? p->acrobatics.actionType : PawnAcrobaticsSystem::ActionBehaviourType::Default;
     }
 
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<GameBoot> boot;
     std::unique_ptr<AutoplayBot> bot;
 };
 

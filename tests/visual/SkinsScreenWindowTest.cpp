@@ -7,6 +7,7 @@
 
 #include "GameWindowFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticResets.h"
 #include "game/assets/AssetManager.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameBoot.h"
@@ -29,8 +30,7 @@ protected:
     /// A new process on the same data folder: the save files stay, everything else starts again.
     void Reboot() {
         boot.reset();
-        flow_test::ResetFlowStatics();
-        engine::Input::Reset();
+        engine::StaticResets::ResetAll();
         RestartEngine();
         Boot();
     }

@@ -16,6 +16,7 @@
 #include "engine/input/SdlInputBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/GlWindowFixture.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
@@ -53,39 +54,9 @@ private:
     unsigned char* data = nullptr;
 };
 
-class WindowRenderTest : public ::testing::Test {
+class WindowRenderTest : public test::GlWindowFixture {
 protected:
-    void SetUp() override {
-        Log::SetStderrEnabled(false);
-        window = std::make_unique<Window>();
-        Window::Settings s;
-        s.title = "Skystilt visual test";
-        if (!window->Open(s)) GTEST_SKIP() << "no display for a GL window";
-        auto gl = std::make_unique<GlBackend>();
-        if (!gl->Initialize()) GTEST_SKIP() << "no OpenGL 3.3 core context";
-        engine = std::make_unique<Engine>();
-        render = std::make_unique<RenderModule>(std::move(gl));
-        input = std::make_unique<InputModule>(std::make_unique<SdlInputBackend>());
-        engine->AddModule(input.get());
-        engine->AddModule(render.get());
-    }
-    void TearDown() override {
-        engine.reset();
-        render.reset();
-        input.reset();
-        window.reset();
-        RenderSettings::Reset();
-        Shader::ClearGlobals();
-        Screen::width = 540;
-        Screen::height = 960;
-        Application::ResetQuit();
-        Log::SetStderrEnabled(true);
-    }
-
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<RenderModule> render;
-    std::unique_ptr<InputModule> input;
+    WindowRenderTest() : GlWindowFixture("Skystilt visual test", true) {}
 };
 
 TEST_F(WindowRenderTest, LitFoggedSceneWithUiHasExpectedColoursInScreenshot) {
@@ -165,11 +136,7 @@ TEST_F(WindowRenderTest, LitFoggedSceneWithUiHasExpectedColoursInScreenshot) {
     text->fontSize = 120;
     text->alignment = TextLayout::Alignment::MiddleCenter;
 
-    const auto file = std::filesystem::temp_directory_path() / "skystilt_visual_scene.png";
-    std::filesystem::remove(file);
-    render->RequestScreenshot(file, 540, 960);
-    engine->RunFrames(1);
-    window->SwapBuffers();
+    const auto file = Screenshot("skystilt_visual_scene.png");
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_GT(render->Stats().drawCalls, 0);
     EXPECT_EQ(render->Stats().uiElements, 2);

@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/DataFolder.h"
 
 // Sections: worker thread | locating | starting loads | completing loads | synchronous loads |
@@ -781,3 +782,8 @@ std::string AssetStore::DisplayKey(const std::string& key) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Engine, "AssetStore",
+                                                      [] { engine::AssetStore::Shared().Clear(); });
+}  // namespace

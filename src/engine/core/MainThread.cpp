@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 
 namespace engine {
 namespace {
@@ -41,3 +42,8 @@ void MainThread::Clear() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Engine, "MainThread",
+                                                      [] { engine::MainThread::Clear(); });
+}  // namespace

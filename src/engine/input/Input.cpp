@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/StaticResets.h"
+
 namespace engine {
 namespace {
 bool ValidKey(KeyCode k) { return static_cast<int>(k) > 0 && static_cast<int>(k) < KEY_CODE_COUNT; }
@@ -155,3 +157,8 @@ void Input::Reset() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Engine, "Input",
+                                                      [] { engine::Input::Reset(); });
+}  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
@@ -335,3 +336,10 @@ void NativeBridge::ClearRecordedDialogs() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Engine, "NativeBridge", [] {
+    engine::NativeBridge::SetProfile({});
+    engine::NativeBridge::ClearRecordedVibrations();
+});
+}  // namespace

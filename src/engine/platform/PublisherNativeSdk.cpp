@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/SdkSettings.h"
 
@@ -166,3 +167,8 @@ void PublisherNativeSdk::SetAdvertisingIdForTesting(std::string idfa) { State().
 void PublisherNativeSdk::Reset() { State() = SdkState{}; }
 
 }  // namespace engine
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Engine, "PublisherNativeSdk",
+                                                      [] { engine::PublisherNativeSdk::Reset(); });
+}  // namespace

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/HttpClient.h"
@@ -112,3 +113,8 @@ void SdkSettings::Set(Values values) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Engine, "SdkSettings",
+                                                      [] { engine::SdkSettings::Set({}); });
+}  // namespace

@@ -4,25 +4,21 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InstanceRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
-namespace {
-std::vector<Camera*>& Registry() {
-    static auto* cameras = new std::vector<Camera*>();  // outlives any camera freed at exit
-    return *cameras;
-}
-}  // namespace
+using Registry = InstanceRegistry<Camera>;
 
-Camera::Camera() { Registry().push_back(this); }
+Camera::Camera() { Registry::Add(this); }
 
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::~Camera() { Registry::Remove(this); }
 
-const std::vector<Camera*>& Camera::All() { return Registry(); }
+const std::vector<Camera*>& Camera::All() { return Registry::All(); }
 
 Camera* Camera::Main() {
-    for (Camera* c : Registry())
+    for (Camera* c : Registry::All())
         if (c->IsAlive() && c->IsActiveAndEnabled() && c->GetGameObject().CompareTag("MainCamera")) return c;
     return nullptr;
 }

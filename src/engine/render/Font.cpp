@@ -3,11 +3,13 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
-#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIo.h"
 
 namespace engine {
 namespace {
@@ -18,15 +20,15 @@ struct Range {
 constexpr Range RANGES[] = {{0x20, 0x7E},     {0xA0, 0x17F},    {0x391, 0x3C9},   {0x400, 0x45F},  {0x2010, 0x2027},
                             {0x2030, 0x203A}, {0x20AC, 0x20AC}, {0x2122, 0x2122}, {0xFFFD, 0xFFFD}};
 
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-    std::fclose(f);
+/// The file's bytes; false when it is missing, unusable (problem says why) or empty.
+bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out, std::string& problem) {
+    const std::optional<std::string> bytes = FileIo::ReadBytes(path, FileIo::DEFAULT_MAX_BYTES, problem);
+    if (!bytes) return false;
+    out.assign(bytes->begin(), bytes->end());
     return !out.empty();
 }
+
+std::string Because(const std::string& problem) { return problem.empty() ? "" : " (" + problem + ")"; }
 
 }  // namespace
 
@@ -135,12 +137,15 @@ bool Font::Pack(const std::vector<uint8_t>& regular, const std::vector<uint8_t>&
 
 std::unique_ptr<Font> Font::Load(const std::filesystem::path& regularPath, const std::filesystem::path& boldPath) {
     std::vector<uint8_t> regular, bold;
-    if (!ReadFile(regularPath, regular)) {
-        Log::Error("Font {0}: cannot read the file", regularPath.string());
+    std::string problem;
+    if (!ReadFile(regularPath, regular, problem)) {
+        Log::Error("Font {0}: cannot read the file{1}", regularPath.string(), Because(problem));
         return nullptr;
     }
-    if (!boldPath.empty() && !ReadFile(boldPath, bold)) {
-        Log::Warning("Font {0}: cannot read the bold face; bold text uses the regular face", boldPath.string());
+    std::string boldProblem;
+    if (!boldPath.empty() && !ReadFile(boldPath, bold, boldProblem)) {
+        Log::Warning("Font {0}: cannot read the bold face{1}; bold text uses the regular face", boldPath.string(),
+                     Because(boldProblem));
         bold.clear();
     }
     auto font = std::make_unique<Font>();

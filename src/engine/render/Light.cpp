@@ -1,24 +1,19 @@
 #include "engine/render/Light.h"
 
-#include <algorithm>
+#include "engine/core/InstanceRegistry.h"
 
 namespace engine {
-namespace {
-std::vector<Light*>& Registry() {
-    static auto* lights = new std::vector<Light*>();  // outlives any light freed at exit
-    return *lights;
-}
-}  // namespace
+using Registry = InstanceRegistry<Light>;
 
-Light::Light() { Registry().push_back(this); }
+Light::Light() { Registry::Add(this); }
 
-Light::~Light() { std::erase(Registry(), this); }
+Light::~Light() { Registry::Remove(this); }
 
-const std::vector<Light*>& Light::All() { return Registry(); }
+const std::vector<Light*>& Light::All() { return Registry::All(); }
 
 Light* Light::Sun() {
     Light* best = nullptr;
-    for (Light* l : Registry())
+    for (Light* l : Registry::All())
         if (l->IsAlive() && l->type == Type::Directional && l->IsActiveAndEnabled() &&
             (!best || l->intensity > best->intensity))
             best = l;

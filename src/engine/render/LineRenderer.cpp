@@ -2,27 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/InstanceRegistry.h"
 #include "engine/core/Mathf.h"
 
 namespace engine {
-namespace {
-std::vector<LineRenderer*>& Registry() {
-    static auto* lines = new std::vector<LineRenderer*>();  // outlives any line freed at exit
-    return *lines;
-}
-}  // namespace
+using Registry = InstanceRegistry<LineRenderer, RegistryRemoval::SwapWithLast>;
 
-LineRenderer::LineRenderer() { Registry().push_back(this); }
+LineRenderer::LineRenderer() { Registry::Add(this); }
 
-LineRenderer::~LineRenderer() {
-    auto& r = Registry();
-    if (auto it = std::find(r.begin(), r.end(), this); it != r.end()) {
-        *it = r.back();
-        r.pop_back();
-    }
-}
+LineRenderer::~LineRenderer() { Registry::Remove(this); }
 
-const std::vector<LineRenderer*>& LineRenderer::All() { return Registry(); }
+const std::vector<LineRenderer*>& LineRenderer::All() { return Registry::All(); }
 
 void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<std::size_t>(std::max(0, count))); }
 

@@ -2,28 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/InstanceRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
-namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static auto* renderers = new std::vector<MeshRenderer*>();  // outlives any renderer freed at exit
-    return *renderers;
-}
-}  // namespace
+using Registry = InstanceRegistry<MeshRenderer, RegistryRemoval::SwapWithLast>;
 
-MeshRenderer::MeshRenderer() { Registry().push_back(this); }
+MeshRenderer::MeshRenderer() { Registry::Add(this); }
 
-MeshRenderer::~MeshRenderer() {
-    auto& r = Registry();
-    if (auto it = std::find(r.begin(), r.end(), this); it != r.end()) {
-        *it = r.back();
-        r.pop_back();
-    }
-}
+MeshRenderer::~MeshRenderer() { Registry::Remove(this); }
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry::All(); }
 
 Mesh* MeshRenderer::GetMesh() const {
     if (Mesh* m = mesh.Get()) return m;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/StaticResets.h"
+
 namespace engine {
 namespace {
 
@@ -106,3 +108,8 @@ int Shader::DefaultRenderQueue(std::string_view n) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Engine, "Shader",
+                                                      [] { engine::Shader::ClearGlobals(); });
+}  // namespace

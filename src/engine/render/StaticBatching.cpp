@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -140,3 +141,8 @@ void StaticBatching::Clear() {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Engine, "StaticBatching",
+                                                      [] { engine::StaticBatching::Clear(); });
+}  // namespace

@@ -2,21 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/InstanceRegistry.h"
 #include "engine/render/Font.h"
 
 namespace engine {
-namespace {
-std::vector<TextMesh*>& Registry() {
-    static auto* texts = new std::vector<TextMesh*>();  // outlives any text freed at exit
-    return *texts;
-}
-}  // namespace
+using Registry = InstanceRegistry<TextMesh>;
 
-TextMesh::TextMesh() { Registry().push_back(this); }
+TextMesh::TextMesh() { Registry::Add(this); }
 
-TextMesh::~TextMesh() { std::erase(Registry(), this); }
+TextMesh::~TextMesh() { Registry::Remove(this); }
 
-const std::vector<TextMesh*>& TextMesh::All() { return Registry(); }
+const std::vector<TextMesh*>& TextMesh::All() { return Registry::All(); }
 
 Material* TextMesh::GetTextMaterial() {
     if (!material) {

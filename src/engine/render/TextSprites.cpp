@@ -1,5 +1,7 @@
 #include "engine/render/TextSprites.h"
 
+#include "engine/core/StaticResets.h"
+
 namespace engine {
 
 void TextSprites::Register(const std::string& name, Sprite* sprite) {
@@ -24,3 +26,8 @@ Sprite* TextSprites::FindByIndex(int index) {
 }
 
 }  // namespace engine
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Engine, "TextSprites",
+                                                      [] { engine::TextSprites::Clear(); });
+}  // namespace

@@ -3,23 +3,19 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InstanceRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/CanvasScaler.h"
 
 namespace engine {
-namespace {
-std::vector<Canvas*>& Registry() {
-    static auto* canvases = new std::vector<Canvas*>();  // outlives any canvas freed at exit
-    return *canvases;
-}
-}  // namespace
+using Registry = InstanceRegistry<Canvas>;
 
-Canvas::Canvas() { Registry().push_back(this); }
+Canvas::Canvas() { Registry::Add(this); }
 
-Canvas::~Canvas() { std::erase(Registry(), this); }
+Canvas::~Canvas() { Registry::Remove(this); }
 
-const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+const std::vector<Canvas*>& Canvas::All() { return Registry::All(); }
 
 float Canvas::ScaleFactor() const {
     const CanvasScaler* scaler = GetGameObject().GetComponent<CanvasScaler>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InstanceRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -12,19 +13,14 @@
 #include "engine/ui/UiRenderer.h"
 
 namespace engine {
-namespace {
-std::vector<EventSystem*>& Registry() {
-    static auto* systems = new std::vector<EventSystem*>();  // outlives any event system freed at exit
-    return *systems;
-}
-}  // namespace
+using Registry = InstanceRegistry<EventSystem>;
 
-EventSystem::EventSystem() { Registry().push_back(this); }
+EventSystem::EventSystem() { Registry::Add(this); }
 
-EventSystem::~EventSystem() { std::erase(Registry(), this); }
+EventSystem::~EventSystem() { Registry::Remove(this); }
 
 EventSystem* EventSystem::Current() {
-    auto& r = Registry();
+    const auto& r = Registry::All();
     for (auto it = r.rbegin(); it != r.rend(); ++it)
         if ((*it)->IsAlive() && (*it)->IsActiveAndEnabled()) return *it;
     return nullptr;

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/assets/AssetLocator.h"
@@ -220,17 +219,44 @@ private:
         bool canBeLoaded = true;
     };
 
-    /// The untyped core of every load.
+    /// What a load does when its key or reference names no location: logs that and does not start, or goes on
+    /// with no location (logged as a null resource location).
+    enum class Unresolved { LogAndStop, LoadNull };
+
+    /// The typed core of every load: finds the source's location (a key, a reference or a location), loads it
+    /// through the shared table and hands the callback the asset as a T (nullptr when it is not one or did not
+    /// load). False when the load did not start.
+    template <class T, class Source>
+    static bool LoadTyped(const Source& source, std::function<void(T*)> callback, Unresolved unresolved);
+    /// The untyped load underneath.
     static bool LoadObjectByLocation(const ResourceLocation* resourceLocation,
                                      std::function<void(engine::Object*)> callback);
-    template <class T>
-    static engine::Sequence LoadAssetAsyncRoutine(std::optional<ResourceLocation> resourceLocation,
-                                                  std::function<void(T*)> callback);
+    template <class T, class Source>
+    static std::shared_ptr<WaitableAsset<T>> LoadWaitable(const Source& source);
+    template <class T, class Source>
+    static engine::Sequence LoadAssetAsyncRoutine(Source source, std::function<void(T*)> callback);
+    /// Every key (or reference) resolved first, then loaded through the location-list form.
+    template <class T, class K>
+    static bool LoadAssetList(const std::vector<K>& keys, std::function<void(T*, const K&)> assetCallback,
+                              std::function<void()> allLoadedCallback);
+
+    static std::optional<ResourceLocation> Locate(const std::string& assetKey) { return AssetKeyToLocation(assetKey); }
+    static std::optional<ResourceLocation> Locate(const engine::AssetReference& assetReference) {
+        return AssetReferenceToLocation(assetReference);
+    }
+    static std::optional<ResourceLocation> Locate(const ResourceLocation* resourceLocation) {
+        return resourceLocation ? std::optional<ResourceLocation>(*resourceLocation) : std::nullopt;
+    }
+    static std::optional<ResourceLocation> Locate(const std::optional<ResourceLocation>& resourceLocation) {
+        return resourceLocation;
+    }
     static const ResourceLocation* Ptr(const std::optional<ResourceLocation>& location) {
         return location ? &*location : nullptr;
     }
     static void LogInvalidKey(const std::string& assetKey);
     static void LogInvalidReference(const engine::AssetReference& assetReference);
+    static void LogUnresolved(const std::string& assetKey) { LogInvalidKey(assetKey); }
+    static void LogUnresolved(const engine::AssetReference& assetReference) { LogInvalidReference(assetReference); }
     void RaiseInitialized();
 
     bool isInitialized = false;
@@ -238,146 +264,4 @@ private:
     engine::Ref<engine::Transform> disabledTransform;
 };
 
-// ---- Template definitions -----------------------------------------------------------------------------------
-
-template <class T>
-T* AssetManager::ConvertType(engine::Object* obj) {
-    if (obj == nullptr) return nullptr;
-    if (T* t = dynamic_cast<T*>(obj)) return t;
-    if constexpr (std::is_base_of_v<engine::Component, T>) {
-        if (auto* go = dynamic_cast<engine::GameObject*>(obj)) return go->GetComponent<T>();
-    }
-    return nullptr;
-}
-
-template <class T>
-void AssetManager::TryCallCallback(const std::function<void(T*)>& callback, engine::Object* asset) {
-    if (callback) callback(ConvertType<T>(asset));
-}
-
-template <class T>
-bool AssetManager::LoadAssetByLocation(const ResourceLocation* resourceLocation, std::function<void(T*)> callback) {
-    std::function<void(engine::Object*)> untyped;
-    if (callback)
-        untyped = [callback = std::move(callback)](engine::Object* asset) { TryCallCallback<T>(callback, asset); };
-    return LoadObjectByLocation(resourceLocation, std::move(untyped));
-}
-
-template <class T>
-bool AssetManager::LoadAsset(const std::string& assetKey, std::function<void(T*)> callback) {
-    std::optional<ResourceLocation> location = AssetKeyToLocation(assetKey);
-    if (!location) {
-        LogInvalidKey(assetKey);
-        return false;
-    }
-    return LoadAssetByLocation<T>(&*location, std::move(callback));
-}
-
-template <class T>
-bool AssetManager::LoadAsset(const engine::AssetReference& assetReference, std::function<void(T*)> callback) {
-    std::optional<ResourceLocation> location = AssetReferenceToLocation(assetReference);
-    if (!location) {
-        LogInvalidReference(assetReference);
-        return false;
-    }
-    return LoadAssetByLocation<T>(&*location, std::move(callback));
-}
-
-template <class T>
-std::shared_ptr<WaitableAsset<T>> AssetManager::LoadAsset(const ResourceLocation* resourceLocation) {
-    auto state = std::make_shared<LoadState>();
-    auto waitable = std::make_shared<WaitableAsset<T>>();
-    waitable->waitWhileFunc = [state] { return state->canBeLoaded && !state->isLoaded; };
-    std::weak_ptr<WaitableAsset<T>> weak = waitable;
-    state->canBeLoaded = LoadAssetByLocation<T>(resourceLocation, [state, weak](T* asset) {
-        state->isLoaded = true;
-        if (auto w = weak.lock()) w->SetResult(asset);
-    });
-    return waitable;
-}
-
-template <class T>
-std::shared_ptr<WaitableAsset<T>> AssetManager::LoadAsset(const std::string& assetKey) {
-    return LoadAsset<T>(Ptr(AssetKeyToLocation(assetKey)));
-}
-
-template <class T>
-std::shared_ptr<WaitableAsset<T>> AssetManager::LoadAsset(const engine::AssetReference& assetReference) {
-    return LoadAsset<T>(Ptr(AssetReferenceToLocation(assetReference)));
-}
-
-template <class T>
-engine::Sequence AssetManager::LoadAssetAsyncRoutine(std::optional<ResourceLocation> resourceLocation,
-                                                     std::function<void(T*)> callback) {
-    auto state = std::make_shared<LoadState>();
-    state->canBeLoaded = LoadAssetByLocation<T>(Ptr(resourceLocation), [state, callback](T* asset) {
-        state->isLoaded = true;
-        if (callback) callback(asset);
-    });
-    if (!state->canBeLoaded || state->isLoaded) co_return;
-    engine::WaitUntil loaded{[state] { return state->isLoaded || !state->canBeLoaded; }};
-    co_await std::move(loaded);
-}
-
-template <class T>
-engine::Sequence AssetManager::LoadAssetAsync(const ResourceLocation* resourceLocation,
-                                              std::function<void(T*)> callback) {
-    std::optional<ResourceLocation> location;
-    if (resourceLocation) location = *resourceLocation;
-    return LoadAssetAsyncRoutine<T>(std::move(location), std::move(callback));
-}
-
-template <class T>
-engine::Sequence AssetManager::LoadAssetAsync(std::string assetKey, std::function<void(T*)> callback) {
-    // Resolved when the sequence runs, not when it is made.
-    co_await LoadAssetAsyncRoutine<T>(AssetKeyToLocation(assetKey), std::move(callback));
-}
-
-template <class T>
-engine::Sequence AssetManager::LoadAssetAsync(engine::AssetReference assetReference, std::function<void(T*)> callback) {
-    co_await LoadAssetAsyncRoutine<T>(AssetReferenceToLocation(assetReference), std::move(callback));
-}
-
-template <class T, class K>
-bool AssetManager::LoadAssets(const std::vector<std::optional<ResourceLocation>>& resourceLocations,
-                              const std::vector<K>& keys, std::function<void(T*, const K&)> assetCallback,
-                              std::function<void()> allLoadedCallback) {
-    auto remainingToLoad = std::make_shared<int>(static_cast<int>(resourceLocations.size()));
-    for (std::size_t i = 0; i < resourceLocations.size(); ++i) {
-        K key = i < keys.size() ? keys[i] : K{};
-        const bool started = LoadAssetByLocation<T>(Ptr(resourceLocations[i]),
-                                                    [remainingToLoad, key, assetCallback, allLoadedCallback](T* asset) {
-                                                        --*remainingToLoad;
-                                                        if (assetCallback) assetCallback(asset, key);
-                                                        if (*remainingToLoad <= 0 && allLoadedCallback)
-                                                            allLoadedCallback();
-                                                    });
-        if (!started) {
-            --*remainingToLoad;
-            if (*remainingToLoad <= 0 && allLoadedCallback) allLoadedCallback();
-        }
-    }
-    return false;
-}
-
-template <class T>
-bool AssetManager::LoadAssets(const std::vector<std::string>& assetKeys,
-                              std::function<void(T*, const std::string&)> assetCallback,
-                              std::function<void()> allLoadedCallback) {
-    std::vector<std::optional<ResourceLocation>> locations;
-    locations.reserve(assetKeys.size());
-    for (const std::string& key : assetKeys) locations.push_back(AssetKeyToLocation(key));
-    return LoadAssets<T, std::string>(locations, assetKeys, std::move(assetCallback), std::move(allLoadedCallback));
-}
-
-template <class T>
-bool AssetManager::LoadAssets(const std::vector<engine::AssetReference>& assetReferences,
-                              std::function<void(T*, const engine::AssetReference&)> assetCallback,
-                              std::function<void()> allLoadedCallback) {
-    std::vector<std::optional<ResourceLocation>> locations;
-    locations.reserve(assetReferences.size());
-    for (const engine::AssetReference& reference : assetReferences)
-        locations.push_back(AssetReferenceToLocation(reference));
-    return LoadAssets<T, engine::AssetReference>(locations, assetReferences, std::move(assetCallback),
-                                                 std::move(allLoadedCallback));
-}
+#include "game/assets/detail/AssetManagerDetail.h"

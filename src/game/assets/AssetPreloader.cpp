@@ -1,7 +1,9 @@
 #include "game/assets/AssetPreloader.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Transform.h"
+#include "game/assets/AssetManager.h"
 #include "game/util/GO.h"
 
 void AssetPreloader::OnEnable() {
@@ -38,3 +40,11 @@ void AssetPreloader::Reflect(engine::Reflector<AssetPreloader>& r) {
 }
 
 SKYSTILT_REGISTER_TYPE(AssetPreloader)
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "AssetPreloader",
+                                                      [] { AssetPreloader::assetsLoaded = false; });
+// The manager's record of what the preloader and the level loaded.
+const engine::StaticResets::Registration ASSET_MANAGER_RESET(engine::StaticResets::Layer::Game, "AssetManager",
+                                                             [] { AssetManager::loadedAssets.clear(); });
+}  // namespace

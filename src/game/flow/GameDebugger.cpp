@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "game/assets/AssetManager.h"
 #include "game/flow/Save.h"
 #include "game/levels/Environment.h"
@@ -184,3 +185,10 @@ void GameDebugger::Reflect(engine::Reflector<GameDebugger>& r) {
 }
 
 SKYSTILT_REGISTER_TYPE(GameDebugger)
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "GameDebugger", [] {
+    GameDebugger::instance = nullptr;
+    GameDebugger::launchOverrides = GameDebugger::LaunchOverrides();
+});
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/FileIo.h"
 #include "game/flow/Save.h"
 #include "game/sdk/Tribbon.h"
@@ -139,3 +140,8 @@ void GameSaveData::ReduceLevel() {
     currentLevel = std::clamp(currentLevel - (currentLevel > 0 ? 1 : 0), 0, MAX_LEVEL_INDEX);
     Save();
 }
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "GameSaveData",
+                                                      [] { GameSaveData::finisherSequenceOf = nullptr; });
+}  // namespace

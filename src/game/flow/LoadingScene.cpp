@@ -8,6 +8,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
 #include "engine/seq/SequenceRunner.h"
@@ -157,3 +158,12 @@ void LoadingScene::Reflect(engine::Reflector<LoadingScene>& r) {
 }
 
 SKYSTILT_REGISTER_TYPE(LoadingScene)
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "LoadingScene", [] {
+    LoadingScene::passed = false;
+    LoadingScene::defaultResWidth = 0;
+    LoadingScene::defaultResHeight = 0;
+    LoadingScene::defaultResRate = 0;
+});
+}  // namespace

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/core/Application.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/NativeBridge.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/seq/SequenceRunner.h"
@@ -54,3 +55,10 @@ void SceneInitializer::Initialized() {
 void SceneInitializer::Reflect(engine::Reflector<SceneInitializer>& r) { r.Base<engine::Component>(); }
 
 SKYSTILT_REGISTER_TYPE(SceneInitializer)
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "SceneInitializer", [] {
+    SceneInitializer::remotesLoaded = false;
+    SceneInitializer::isLowEndDevice = true;
+});
+}  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/seq/Sequence.h"
 #include "engine/seq/SequenceRunner.h"
@@ -179,3 +180,8 @@ void Vibration::CreateWaveform(const VibrationPattern& pattern, const std::vecto
     (void)amplitudes;
     CreateWaveform(pattern);
 }
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "Vibration",
+                                                      [] { Vibration::enabled = true; });
+}  // namespace

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/NativeBridge.h"
 
 void VibrationManager::Vibrate() { AndroidVibrate(MediumDuration); }
@@ -117,3 +118,8 @@ bool VibrationManager::PatternValid(const std::vector<std::int64_t>& pattern, co
 }
 
 float VibrationManager::Remap(float x, float a, float b, float c, float d) { return c + (x - a) * (d - c) / (b - a); }
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "VibrationManager",
+                                                      [] { VibrationManager::ResetSdkVersion(); });
+}  // namespace

@@ -1,6 +1,8 @@
 #include "game/levels/LevelData.h"
 
+#include "engine/core/StaticResets.h"
 #include "game/levels/Environment.h"
+#include "game/levels/LevelManager.h"
 #include "game/levels/PatternData.h"
 #include "game/pawn/PawnSkinData.h"
 #include "game/pawn/PoleSkinData.h"
@@ -42,3 +44,11 @@ void LevelData::Reflect(engine::Reflector<LevelData>& r) {
 }
 
 SKYSTILT_REGISTER_TYPE(LevelData)
+
+namespace {
+// The level being played, which the level manager keeps for the whole process.
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "LevelManager", [] {
+    LevelManager::currentLevelData = nullptr;
+    LevelManager::currentLevelIsDebug = false;
+});
+}  // namespace

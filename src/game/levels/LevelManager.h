@@ -1,10 +1,8 @@
 #pragma once
-// Owns the running level. The catalogue side decides which level a level index plays (debug overrides,
-// manual levels from the remote configuration, randomized levels from its pools and rhythms, or the
-// packaged levels) and builds its LevelData. The runtime side spawns it (generator, environment, path
-// set-up), keeps a window of patterns switched on around the runner, advances the current pattern, counts
-// the run's gems and keys and answers how far along the level the runner is.
-#include <functional>
+// Owns the running level. It spawns the level its catalogue chose (generator, environment, path set-up), keeps
+// a window of patterns switched on around the runner, advances the current pattern, counts the run's gems and
+// keys and answers how far along the level the runner is. The catalogue (LevelCatalogue) decides which level a
+// level index plays; the catalogue operations here hand over to it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +13,11 @@
 #include "engine/core/Vector3.h"
 #include "engine/seq/Sequence.h"
 #include "game/flow/GameEvent.h"
+#include "game/levels/LevelCatalogue.h"
 #include "game/levels/LevelData.h"
 #include "game/levels/PathNode.h"
 #include "game/levels/Pattern.h"
 #include "game/levels/PatternData.h"
-#include "game/sdk/RemoteGameConfig.h"
 
 class Environment;
 class FinishBlock;
@@ -29,41 +27,22 @@ class RailGroup;
 class LevelManager : public engine::Component {
     SKYSTILT_OBJECT(LevelManager)
 public:
-    using ManualLevel = RemoteGameConfig::ManualLevel;
-    using ManualLevelProgressionData = RemoteGameConfig::ManualLevelProgressionData;
-    using RandomizedLevel = RemoteGameConfig::RandomizedLevel;
-    using RandomizedLevelRythm = RemoteGameConfig::RandomizedLevelRythm;
-    using FinisherSequence = RemoteGameConfig::FinisherSequence;
-    using LevelCallback = std::function<void(LevelData*)>;
-    using PatternCallback = std::function<void(PatternData*)>;
+    using ManualLevel = LevelCatalogue::ManualLevel;
+    using LevelCallback = LevelCatalogue::LevelCallback;
+    using PatternCallback = LevelCatalogue::PatternCallback;
 
-    /// Upper bound of patterns in one level (a level asking for more is cut, with a warning).
-    static constexpr int MAX_LEVEL_PATTERNS = 64;
-    /// Upper bound of the text of one catalogue entry's pattern list or finisher sequence, in characters.
-    static constexpr std::size_t MAX_CATALOGUE_TEXT = 4096;
+    static constexpr int MAX_LEVEL_PATTERNS = LevelCatalogue::MAX_LEVEL_PATTERNS;
 
     static inline engine::Ref<LevelManager> instance;
 
     // ---- Catalogue ----------------------------------------------------------------------------------------
-    std::vector<ManualLevel> manualLevels;
-    std::vector<ManualLevelProgressionData> manualLevelProgression;
-    std::vector<RandomizedLevel> randomizedLevels;
-    std::vector<RandomizedLevelRythm> randomizedLevelRythms;
-    std::vector<FinisherSequence> finisherSequences;
-    int manualLevelCount = 0;
-    int manualLevelProgressionCount = 0;
-    int randomizedLevelCount = 0;
-    int randomizedLevelRythmCount = 0;
-    int finisherSequenceCount = 0;
-    bool usingDebugManualLevels = false;
-    bool usingDebugManualLevelProgression = false;
-    bool usingDebugRandomizedLevels = false;
+    LevelCatalogue catalogue{this};
+    /// Packaged level counts (component settings), handed to the catalogue with each choice.
     int tutorialLevelCount = 3;
     int normalLevelCount = 8;
-    /// The level to spawn; process-wide, keeps its value until replaced.
-    static inline engine::Ref<LevelData> currentLevelData;
-    static inline bool currentLevelIsDebug = false;
-    bool currentLevelIsTutorial = false;
+    /// The catalogue's choice (process-wide).
+    static inline engine::Ref<LevelData>& currentLevelData = LevelCatalogue::currentLevelData;
+    static inline bool& currentLevelIsDebug = LevelCatalogue::currentLevelIsDebug;
 
     // ---- Runtime ------------------------------------------------------------------------------------------
     std::vector<engine::Ref<Pattern>> currentLevelPatterns;
@@ -95,31 +74,37 @@ public:
 
     void Awake() override;
 
-    // ---- Catalogue operations -------------------------------------------------------------------------------
+    // ---- Catalogue operations (see LevelCatalogue) ---------------------------------------------------------
 
-    /// Reads the catalogue from the remote configuration and the game debugger's JSON texts.
-    void ParseJsonLevels();
+    void ParseJsonLevels() { catalogue.ParseJsonLevels(); }
     /// Chooses and builds currentLevelData for Save::gameData.currentLevel.
-    engine::Sequence SetCurrentLevelData();
-    /// The manual level the progression names for levelIndex (nullptr: none).
-    const ManualLevel* ManualLevelExists(int levelIndex) const;
-    engine::Sequence ParseManualLevel(ManualLevel manualLevel, LevelCallback callback);
-    engine::Sequence ParseLevelString(std::string levelString, LevelCallback callback);
-    engine::Sequence GetRandomizedLevel(int levelIndex, LevelCallback callback);
-    /// Loads a PatternData by name; the callback gets nullptr (after an error line) when it did not load.
-    static engine::Sequence LoadPatternData(std::string patternName, PatternCallback callback);
-    /// Main-pattern count for a randomized level index (5 without a qualifying rhythm).
-    static int GetRandomizedLevelLength(int levelIndex);
-    /// One pattern-type sequence drawn with the shared generator, or "".
-    static std::string GetRandomizedLevelSequence();
-    /// The finisher sequence for a level index ("" when none qualifies); independent of the shared generator.
-    static std::string GetFinisherSequence(int levelIndex);
-    /// A ";"-separated name list split into its parts, empty parts kept.
-    static std::vector<std::string> SplitNames(const std::string& text);
-    /// The distinct, non-empty names the asset store knows, in first-seen order.
-    static std::vector<std::string> ValidatePatterns(const std::vector<std::string>& patternNames);
-    /// Packaged level key for a level index: "Tutorial_000L" below tutorialLevelCount, else "Level_00NN" cycling.
-    std::string PackagedLevelKey(int levelIndex) const;
+    engine::Sequence SetCurrentLevelData() { return catalogue.SetCurrentLevelData(Counts()); }
+    const ManualLevel* ManualLevelExists(int levelIndex) const { return catalogue.ManualLevelExists(levelIndex); }
+    engine::Sequence ParseManualLevel(ManualLevel manualLevel, LevelCallback callback) {
+        return catalogue.ParseManualLevel(std::move(manualLevel), std::move(callback));
+    }
+    engine::Sequence ParseLevelString(std::string levelString, LevelCallback callback) {
+        return catalogue.ParseLevelString(std::move(levelString), std::move(callback));
+    }
+    engine::Sequence GetRandomizedLevel(int levelIndex, LevelCallback callback) {
+        return catalogue.GetRandomizedLevel(levelIndex, std::move(callback));
+    }
+    static engine::Sequence LoadPatternData(std::string patternName, PatternCallback callback) {
+        return LevelCatalogue::LoadPatternData(std::move(patternName), std::move(callback));
+    }
+    static int GetRandomizedLevelLength(int levelIndex) { return LevelCatalogue::GetRandomizedLevelLength(levelIndex); }
+    static std::string GetRandomizedLevelSequence() { return LevelCatalogue::GetRandomizedLevelSequence(); }
+    static std::string GetFinisherSequence(int levelIndex) { return LevelCatalogue::GetFinisherSequence(levelIndex); }
+    static std::vector<std::string> SplitNames(const std::string& text) { return LevelCatalogue::SplitNames(text); }
+    static std::vector<std::string> ValidatePatterns(const std::vector<std::string>& patternNames) {
+        return LevelCatalogue::ValidatePatterns(patternNames);
+    }
+    std::string PackagedLevelKey(int levelIndex) const {
+        return LevelCatalogue::PackagedLevelKey(levelIndex, Counts());
+    }
+    static LevelData* AdoptLevelData(std::unique_ptr<LevelData> levelData) {
+        return LevelCatalogue::AdoptLevelData(std::move(levelData));
+    }
 
     // ---- Runtime operations ---------------------------------------------------------------------------------
 
@@ -146,15 +131,8 @@ public:
 
     static void Reflect(engine::Reflector<LevelManager>& r);
 
-    /// The generator-made LevelData objects are owned here (process-wide, like currentLevelData).
-    static LevelData* AdoptLevelData(std::unique_ptr<LevelData> levelData);
-
 private:
-    /// Never freed as a whole: static destruction must not run object destructors after the object table.
-    static std::vector<std::unique_ptr<LevelData>>& OwnedLevelData();
     bool levelReady = false;
 
-    void UseLevel(LevelData* level, bool debug, const char* logLine);
-    engine::Sequence LoadPatternList(std::string levelName, std::string patternList, LevelCallback callback);
-    engine::Sequence LoadPackagedLevel(std::string key);
+    LevelCatalogue::LevelCounts Counts() const { return {tutorialLevelCount, normalLevelCount}; }
 };

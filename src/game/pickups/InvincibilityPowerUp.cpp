@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/pawn/Pawn.h"
 #include "game/pawn/PawnPowerups.h"
@@ -52,3 +53,8 @@ void InvincibilityPowerUp::Reflect(engine::Reflector<InvincibilityPowerUp>& r) {
 }
 
 SKYSTILT_REGISTER_TYPE(InvincibilityPowerUp)
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "InvincibilityPowerUp",
+                                                      [] { InvincibilityPowerUp::InvinciblePawns.clear(); });
+}  // namespace

@@ -1,6 +1,7 @@
 #include "game/sdk/GdprManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/Preferences.h"
 #include "game/sdk/TribbonRemoteConfig.h"
 
@@ -29,3 +30,10 @@ void GdprManager::Initialization() {
     }
     showConsentPopup();
 }
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "GdprManager", [] {
+    GdprManager::askedThisRun = false;
+    GdprManager::showConsentPopup = nullptr;
+});
+}  // namespace

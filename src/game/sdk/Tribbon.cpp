@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/DeviceInfo.h"
@@ -187,7 +188,8 @@ void Tribbon::SaveSettings() {
         const std::string text = engine::RecordJson::Write(tribbonSavedSettings)
                                      .dump(-1, ' ', false, engine::Json::error_handler_t::replace);
         const std::filesystem::path path = SettingsPath();
-        if (!engine::FileIo::WriteAtomic(path, text)) throw std::runtime_error("cannot write " + path.string());
+        engine::FileIo::WriteAtomicBehind(
+            path, text, [path] { engine::Log::Error("Setting save exception: cannot write " + path.string()); });
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Setting save exception: ") + e.what());
     }
@@ -267,3 +269,8 @@ void Tribbon::ResetForTesting() {
     appToken.clear();
     unixClock = nullptr;
 }
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "Tribbon",
+                                                      [] { Tribbon::ResetForTesting(); });
+}  // namespace

@@ -3,6 +3,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
@@ -114,3 +115,8 @@ void AudioDebugPanel::Reflect(engine::Reflector<AudioDebugPanel>& r) {
 }
 
 SKYSTILT_REGISTER_TYPE(AudioDebugPanel)
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "AudioDebugPanel",
+                                                      [] { AudioDebugPanel::mixerGroupStates.clear(); });
+}  // namespace

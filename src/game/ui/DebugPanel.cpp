@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DeviceInfo.h"
@@ -210,3 +211,10 @@ void DebugPanel::Reflect(engine::Reflector<DebugPanel>& r) {
 }
 
 SKYSTILT_REGISTER_TYPE(DebugPanel)
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "DebugPanel", [] {
+    DebugPanel::fpsEnabled = false;
+    DebugPanel::timerEnabled = false;
+});
+}  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/DeviceInfo.h"
 #include "game/flow/Save.h"
 
@@ -426,3 +427,11 @@ void LocalizationManager::Reflect(engine::Reflector<LocalizationManager>& r) {
 SKYSTILT_REGISTER_TYPE(LocalizationManager)
 
 }  // namespace Localization
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "LocalizationManager", [] {
+    Localization::LocalizationManager::forcedLanguage.clear();
+    Localization::LocalizationManager::ForgetLoggedMessages();
+    Localization::LocalizationManager::languageChanged.RemoveAllListeners();
+});
+}  // namespace

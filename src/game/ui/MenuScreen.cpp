@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixerSnapshot.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StaticResets.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/seq/SequenceRunner.h"
@@ -259,3 +260,11 @@ void MenuScreen::Reflect(engine::Reflector<MenuScreen>& r) {
 }
 
 SKYSTILT_REGISTER_TYPE(MenuScreen)
+
+namespace {
+const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "MenuScreen", [] {
+    MenuScreen::screens.clear();
+    MenuScreen::currentMenu = nullptr;
+    MenuScreen::activeScreen = nullptr;
+});
+}  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/anim/AnimTestComponents.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -95,7 +95,7 @@ TEST(AnimationBindingsTest, AnimatesHookReflectedAndActiveProperties) {
     bindings.Apply(values.data());
     EXPECT_EQ(fader->writes, writes);
 
-    test::LogCapture log;
+    test::CapturedLog log;
     auto broken = Clip(R"({"tracks": [{"path": "Ghost", "property": "localPosition.x", "curve": {"keys": [[0, 1]]}},
                                        {"type": "AnimTestTint", "property": "glow", "curve": {"keys": [[0, 1]]}}]})");
     bindings.Bind(*root, {broken.get()});
@@ -163,7 +163,7 @@ TEST(AnimationLegacy, WrapModesAndNamedClips) {
     EXPECT_TRUE(anim->IsPlaying());
     EXPECT_NEAR(go->GetTransform().GetLocalEulerAngles().y, 90.0f, 1e-3f);
 
-    test::LogCapture log;
+    test::CapturedLog log;
     EXPECT_FALSE(anim->Play("Missing"));
     EXPECT_FALSE(anim->Play()) << "no default clip";
     EXPECT_EQ(log.Count(Log::Level::Warning), 2u);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/anim/AnimTestComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -142,7 +142,7 @@ TEST_F(AnimatorTest, ParametersReadBackAndUnknownOnesWarnOnce) {
     EXPECT_TRUE(animator->GetBool("Grounded")) << "authored default";
     EXPECT_EQ(animator->ParameterCount(), 4);
 
-    test::LogCapture log;
+    test::CapturedLog log;
     animator->SetBool("Flying", true);
     animator->SetBool("Flying", true);
     EXPECT_FALSE(animator->GetBool("Flying"));
@@ -170,7 +170,7 @@ TEST_F(AnimatorTest, PlayAndCrossFadeSwitchStatesDirectly) {
     engine.RunFrames(1);
     EXPECT_TRUE(animator->IsInTransition());
 
-    test::LogCapture log;
+    test::CapturedLog log;
     animator->Play("Swim");
     EXPECT_TRUE(log.Has(Log::Level::Warning, "Swim"));
 }
@@ -207,7 +207,7 @@ TEST_F(AnimatorTest, UnscaledModeRunsWhileTheGameIsPaused) {
 
 TEST_F(AnimatorTest, EventsWithoutReceiverWarnOnceAndDestroyingStopsThem) {
     DestroyImmediate(listener);
-    test::LogCapture log;
+    test::CapturedLog log;
     engine.RunFrames(60);
     EXPECT_EQ(log.Count(Log::Level::Warning), 1u);
     EXPECT_TRUE(log.Has(Log::Level::Warning, "Footstep"));
@@ -235,7 +235,7 @@ TEST(AnimatorLayers, OverrideLayerWinsByItsWeightOnItsOwnProperties) {
 }
 
 TEST(AnimatorDocument, BrokenReferencesAreReportedAndSkipped) {
-    test::LogCapture log;
+    test::CapturedLog log;
     auto controller = AnimatorController::FromJson(Json::parse(R"({
         "parameters": [{"name": "A", "type": "Sideways"}, {"name": "B", "type": "Bool"}, {"name": "B", "type": "Bool"}],
         "layers": [{"defaultState": "Nope", "states": [

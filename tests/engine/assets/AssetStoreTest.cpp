@@ -113,7 +113,7 @@ TEST_F(AssetsStore, CatalogueFilesMustStayInsideTheContentFolder) {
           Case{"a/..", false}, Case{"/etc/passwd", false}, Case{"", false}, Case{"a\\..\\..\\x", false}})
         EXPECT_EQ(CatalogLocator::IsSafeRelativePath(c.file), c.safe) << c.file;
 
-    TempFolder temp;
+    engine::test::ScratchDir temp;
     temp.Write("outside/secret.txt", "secret");
     temp.Write("content/sub/in.txt", "inside");
     temp.Write("content/catalog.json", R"({"assets": {
@@ -141,7 +141,7 @@ TEST_F(AssetsStore, CatalogueFilesMustStayInsideTheContentFolder) {
 }
 
 TEST_F(AssetsStore, CatalogueIncludesAddEntriesAndStayInsideTheContentFolder) {
-    TempFolder temp;
+    engine::test::ScratchDir temp;
     temp.Write("content/catalog.json", R"({"include": ["lists/a.json", "../outside.json", "lists/loop.json"],
         "assets": {"Main": {"type": "text", "file": "main.txt"}}})");
     temp.Write("content/lists/a.json", R"({"assets": {"FromA": {"type": "text", "file": "a.txt"},

@@ -7,13 +7,6 @@ namespace assets_test {
 SKYSTILT_REGISTER_TYPE(AssetsRecord)
 SKYSTILT_REGISTER_TYPE(AssetsProbe)
 
-void TempFolder::Write(const std::string& relative, const std::string& text) const {
-    std::filesystem::path file = path / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
 AssetsProbe* ProbeAt(engine::GameObject* root, const std::string& path) {
     if (!root) return nullptr;
     if (path.empty()) return root->GetComponent<AssetsProbe>();

@@ -1,6 +1,5 @@
 #pragma once
-// Test helpers for the asset layer: reflected test types, temporary content folders, a locator that
-// serves files from memory and records every read, and a fixture with a fresh asset store.
+// Test helpers for the asset layer: reflected test types and a fixture with a fresh asset store.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "engine/assets/AssetLocator.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/DataAsset.h"
+#include "engine/assets/MemoryLocator.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Curve.h"
@@ -107,73 +107,6 @@ public:
         r.Field("list", &AssetsProbe::list);
         r.Field("data", &AssetsProbe::data);
     }
-};
-
-/// Serves files from memory and records every read (and the thread it ran on).
-class MemoryLocator : public engine::AssetLocator {
-public:
-    struct File {
-        std::string type;
-        std::string bytes;
-    };
-    std::map<std::string, File> files;
-
-    bool Locate(const std::string& key, std::vector<Location>& out) const override {
-        auto it = files.find(key);
-        if (it == files.end()) return false;
-        out.push_back(Location{key, it->second.type, key, {}});
-        return true;
-    }
-    std::vector<std::string> Keys() const override {
-        std::vector<std::string> keys;
-        for (const auto& [k, f] : files) keys.push_back(k);
-        return keys;
-    }
-    std::optional<std::string> Read(const Location& location, std::string& problem) const override {
-        std::lock_guard lock(mutex);
-        reads.push_back(location.primaryKey);
-        readThreads.push_back(std::this_thread::get_id());
-        auto it = files.find(location.primaryKey);
-        if (it == files.end()) {
-            problem = "gone";
-            return std::nullopt;
-        }
-        return it->second.bytes;
-    }
-    std::vector<std::string> Reads() const {
-        std::lock_guard lock(mutex);
-        return reads;
-    }
-    std::vector<std::thread::id> ReadThreads() const {
-        std::lock_guard lock(mutex);
-        return readThreads;
-    }
-
-private:
-    mutable std::mutex mutex;
-    mutable std::vector<std::string> reads;
-    mutable std::vector<std::thread::id> readThreads;
-};
-
-/// A temporary folder, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skystilt-assets-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path; }
-    void Write(const std::string& relative, const std::string& text) const;
-
-private:
-    std::filesystem::path path;
 };
 
 inline std::filesystem::path FixtureContent() {

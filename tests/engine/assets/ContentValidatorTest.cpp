@@ -10,10 +10,6 @@ namespace {
 
 class AssetsContentValidator : public AssetsFixture {
 public:
-    void TearDown() override {
-        AssetStore::Shared().Clear();
-        AssetsFixture::TearDown();
-    }
 };
 
 TEST_F(AssetsContentValidator, ReportsEveryProblemWithItsKeyAndField) {
@@ -36,7 +32,7 @@ TEST_F(AssetsContentValidator, ReportsEveryProblemWithItsKeyAndField) {
 }
 
 TEST_F(AssetsContentValidator, CleanContentHasNoProblems) {
-    TempFolder temp;
+    engine::test::ScratchDir temp;
     temp.Write("catalog.json", R"({"assets": {
         "Level": {"type": "data", "file": "Level.json"},
         "Thing": {"type": "prefab", "file": "Thing.json"},

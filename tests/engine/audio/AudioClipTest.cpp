@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/OggTestEncoder.h"
 #include "engine/audio/WavFile.h"
-#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -114,7 +114,7 @@ TEST(AudioClipWav, RejectsBrokenFilesWithALogLine) {
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
-        test::LogCapture log;
+        test::CapturedLog log;
         auto clip = AudioClip::LoadMemory(bytes.data(), bytes.size(), name);
         EXPECT_EQ(clip, nullptr);
         EXPECT_TRUE(log.Has(Log::Level::Error, name));
@@ -162,7 +162,7 @@ TEST(AudioClipOgg, DecodesARealVorbisStream) {
     EXPECT_NEAR(left / ((pcm.size() - 4000) / 2) / 32767.0, 0.5 * 2.0 / 3.14159265, 0.05) << "mean |sin| level";
 
     // Cut in half, the stream still decodes what it has or fails with a log line; never crashes.
-    test::LogCapture log;
+    test::CapturedLog log;
     auto cut = AudioClip::LoadMemory(ogg.data(), ogg.size() / 2, "cut vorbis");
     if (!cut) {
         EXPECT_TRUE(log.Has(Log::Level::Error, "cut vorbis"));
@@ -170,8 +170,8 @@ TEST(AudioClipOgg, DecodesARealVorbisStream) {
 }
 
 TEST(AudioClipFile, LoadsFromDiskAndReportsMissingFiles) {
-    auto dir = std::filesystem::temp_directory_path() / ("skystilt-clip-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test::ScratchDir scratch("skystilt-clip");
+    const std::filesystem::path& dir = scratch.Path();
     const std::vector<int16_t> samples = {5, 6, 7};
     std::vector<uint8_t> image = WavFile::Encode(samples.data(), samples.size(), 1, 16000);
     {
@@ -183,10 +183,9 @@ TEST(AudioClipFile, LoadsFromDiskAndReportsMissingFiles) {
     EXPECT_EQ(clip->GetName(), "beep");
     EXPECT_EQ(clip->Pcm(), samples);
 
-    test::LogCapture log;
+    test::CapturedLog log;
     EXPECT_EQ(AudioClip::LoadFile(dir / "missing.wav"), nullptr);
     EXPECT_TRUE(log.Has(Log::Level::Error, "missing.wav"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AudioClipData, SetDataClipsAndMonoDownmixFollowsChanges) {
@@ -208,7 +207,7 @@ TEST(AudioClipData, SetDataClipsAndMonoDownmixFollowsChanges) {
     EXPECT_NEAR(back[0], 1.0f, 1e-4f);
     EXPECT_FALSE(clip->GetData(back, 4, 1));
 
-    test::LogCapture log;
+    test::CapturedLog log;
     EXPECT_EQ(AudioClip::Create("bad", 10, 3, 48000), nullptr);
     EXPECT_EQ(AudioClip::Create("bad", -1, 1, 48000), nullptr);
     EXPECT_EQ(log.Count(Log::Level::Error), 2u);

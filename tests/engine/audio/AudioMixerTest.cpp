@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/core/Time.h"
-#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -122,7 +122,7 @@ TEST(AudioMixerSnapshots, ScriptedParametersStayOutOfTransitionsUntilCleared) {
 }
 
 TEST(AudioMixerDocument, BadEntriesAreReportedAndSkipped) {
-    test::LogCapture log;
+    test::CapturedLog log;
     auto m = AudioMixer::FromJson(Json::parse(R"({
         "groups": [{"name": "Master"}, {"name": "A", "parent": "Nowhere"}, {"name": "A"},
                    {"name": "B", "parent": "C"}, {"name": "C", "parent": "B"}],

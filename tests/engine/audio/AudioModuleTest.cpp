@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "TestSupport.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTestSupport.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {
 
 TEST(AudioModuleOutput, WithoutADeviceSoundRunsOnSilentClocksAfterOneLogLine) {
-    test::LogCapture log;
+    test::CapturedLog log;
     test::AudioWorld world(AudioModule::Output::Auto);
     if (world.audio.OpenAl()) GTEST_SKIP() << "this machine has a sound device";
     EXPECT_EQ(std::string(world.audio.Backend().Name()), "null");

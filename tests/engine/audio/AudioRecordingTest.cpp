@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "TestSupport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioRecording.h"
@@ -131,13 +132,13 @@ TEST_F(AudioRecordingTest, RecordingWritesAReadableWav) {
     auto clip = ToneClip(440, 0.2f);
     Source(clip.get())->Play();
     world->engine.RunFrames(6);
-    auto path = std::filesystem::temp_directory_path() / "skystilt-recording-test.wav";
+    const test::ScratchDir scratch("skystilt-recording");
+    const auto path = scratch.File("recording.wav");
     ASSERT_TRUE(Rec().WriteWav(path));
     auto back = AudioClip::LoadFile(path);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Channels(), 2);
     EXPECT_EQ(back->Samples(), static_cast<int>(Rec().Frames()));
-    std::filesystem::remove(path);
 }
 
 }  // namespace

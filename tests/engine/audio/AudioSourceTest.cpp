@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -8,7 +9,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -156,7 +156,7 @@ TEST(AudioSourceLifecycle, EnableFollowsPlayOnAwakeAndDisableStops) {
     s->SetEnabled(true);
     EXPECT_TRUE(s->IsPlaying());
 
-    test::LogCapture log;
+    test::CapturedLog log;
     go->SetActive(false);
     s->Play();
     EXPECT_FALSE(s->IsPlaying());

@@ -184,15 +184,13 @@ TEST_F(EngineFrame, ASecondEngineTearsDownItsOwnObjectsAndHandsBackCurrent) {
 
 TEST(EngineHeadlessRun, EmptyGameRunsTenSimulatedSecondsAndExitsZero) {
     ASSERT_TRUE(std::filesystem::exists(SKYSTILT_BINARY)) << SKYSTILT_BINARY;
-    std::string dir = (std::filesystem::temp_directory_path() / "skystilt-headless-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    const test::ScratchDir scratch("skystilt-headless");
+    const std::string dir = scratch.Path().string();
     const std::string cmd = std::string("'") + SKYSTILT_BINARY + "' --headless --max-seconds 10 --data-dir '" + dir +
                             "' > '" + dir + "/out.txt' 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << cmd;
     EXPECT_EQ(WEXITSTATUS(status), 0) << cmd;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

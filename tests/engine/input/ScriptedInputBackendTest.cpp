@@ -1,11 +1,11 @@
 #include <fstream>
 
+#include "TestSupport.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInputBackend.h"
-#include "engine/platform/LogCapture.h"
 #include "engine/render/HeadlessRender.h"
 
 namespace engine {
@@ -139,10 +139,10 @@ TEST_F(ScriptedInputBackendTest, MembersOfTheWrongTypeSkipTheEventOrRefuseTheScr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         ScriptedInputBackend fresh;
-        test::LogCapture log;
+        test::CapturedLog log;
         EXPECT_EQ(fresh.Load(Json::parse(c.script), "typed"), c.loads);
         EXPECT_EQ(fresh.EventCount(), 0u);
-        EXPECT_TRUE(log.Has(c.loads ? Log::Level::Warning : Log::Level::Error, c.logged)) << log.Text();
+        EXPECT_TRUE(log.Has(c.loads ? Log::Level::Warning : Log::Level::Error, c.logged)) << log.Dump();
     }
 }
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/platform/DataFolder.h"
-#include "engine/platform/LogCapture.h"
 #include "engine/platform/ScopedEnv.h"
 #include "engine/platform/TempDataFolder.h"
 
 namespace engine {
 namespace {
 
-using test::LogCapture;
+using test::CapturedLog;
 using test::ScopedEnv;
 using test::TempDataFolder;
 
@@ -40,7 +40,7 @@ TEST(DataFolderTest, OverrideWinsAndBumpsTheGeneration) {
 TEST(DataFolderTest, FileRefusesNamesThatLeaveTheFolder) {
     TempDataFolder folder;
     for (const char* bad : {"../escape.json", "/etc/passwd", "a/b.json", "..", ""}) {
-        LogCapture log;
+        CapturedLog log;
         auto path = DataFolder::File(bad);
         EXPECT_EQ(path.parent_path(), folder.Path()) << bad;
         EXPECT_NE(path.filename(), "..") << bad;

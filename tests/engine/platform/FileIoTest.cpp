@@ -4,15 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
+#include "TestSupport.h"
 #include "engine/platform/FileIo.h"
-#include "engine/platform/LogCapture.h"
 #include "engine/platform/TempDataFolder.h"
 
 namespace engine {
 namespace {
 
-using test::LogCapture;
+using test::CapturedLog;
 using test::TempDataFolder;
 
 void WriteRaw(const std::filesystem::path& path, const std::string& text) {
@@ -57,7 +58,7 @@ TEST(FileIoTest, FailedWriteKeepsTheOldFileWholeAndSaysWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.breakIt();
-        LogCapture log;
+        CapturedLog log;
         EXPECT_FALSE(FileIo::WriteAtomic(c.target, "new content"));
         EXPECT_TRUE(log.Has(Log::Level::Error, c.target.string()));
         EXPECT_TRUE(log.Has(Log::Level::Error, "previous file is unchanged"));
@@ -69,7 +70,7 @@ TEST(FileIoTest, FailedWriteKeepsTheOldFileWholeAndSaysWhy) {
 
 TEST(FileIoTest, ReadMissingIsQuietReadUnreadableIsLogged) {
     TempDataFolder folder;
-    LogCapture log;
+    CapturedLog log;
     EXPECT_EQ(FileIo::ReadText(folder.File("nothing.json")), std::nullopt);
     EXPECT_EQ(log.Lines().size(), 0u);
 
@@ -99,10 +100,10 @@ TEST(FileIoTest, ReadRefusesFilesThatAreNotRegularOrTooLargeWithoutBlocking) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LogCapture log;
+        CapturedLog log;
         EXPECT_EQ(FileIo::ReadText(c.path, c.maxBytes), std::nullopt);
-        EXPECT_TRUE(log.Has(Log::Level::Error, c.logged)) << log.Text();
-        EXPECT_TRUE(log.Has(Log::Level::Error, c.path.string())) << log.Text();
+        EXPECT_TRUE(log.Has(Log::Level::Error, c.logged)) << log.Dump();
+        EXPECT_TRUE(log.Has(Log::Level::Error, c.path.string())) << log.Dump();
     }
     EXPECT_EQ(FileIo::ReadText(big, 2000)->size(), 2000u);  // exactly at the cap is fine
 }
@@ -140,6 +141,36 @@ TEST(FileIoTest, ExistsAndRemove) {
     EXPECT_TRUE(FileIo::Exists(path));
     EXPECT_TRUE(FileIo::Remove(path));
     EXPECT_FALSE(FileIo::Exists(path));
+}
+
+// Write-behind on and off: reads, moves and direct writes see every write asked before them, the last text
+// of a path wins, and a failed write still reaches its caller's failure handler and the log.
+TEST(FileIoTest, WriteBehindKeepsTheOrderOfWritesAndReportsFailures) {
+    for (bool behind : {true, false}) {
+        SCOPED_TRACE(behind ? "write-behind" : "direct");
+        TempDataFolder folder;
+        FileIo::SetWriteBehind(behind);
+        const auto path = folder.File("SaveData.json");
+        for (int i = 0; i < 20; ++i) FileIo::WriteAtomicBehind(path, "save " + std::to_string(i));
+        EXPECT_EQ(FileIo::ReadText(path), "save 19");
+
+        FileIo::WriteAtomicBehind(path, "queued");
+        ASSERT_TRUE(FileIo::WriteAtomic(path, "direct"));  // lands after the queued one
+        EXPECT_EQ(FileIo::ReadText(path), "direct");
+        FileIo::WriteAtomicBehind(path, "before the move");
+        ASSERT_TRUE(FileIo::Move(path, folder.File("moved.json")));
+        EXPECT_EQ(FileIo::ReadText(folder.File("moved.json")), "before the move");
+
+        LogCapture log;
+        int failures = 0;
+        const auto missing = folder.File("missing/file.json");
+        FileIo::WriteAtomicBehind(missing, "lost", [&] { ++failures; });
+        FileIo::FinishWrites();
+        EXPECT_EQ(failures, 1);
+        EXPECT_TRUE(log.Has(Log::Level::Error, missing.string()));
+        EXPECT_FALSE(FileIo::Exists(FileIo::TempPathFor(path)));
+        FileIo::SetWriteBehind(false);
+    }
 }
 
 }  // namespace

@@ -14,14 +14,14 @@
 #include <thread>
 #include <tuple>
 
+#include "TestSupport.h"
 #include "engine/core/MainThread.h"
 #include "engine/platform/HttpClient.h"
-#include "engine/platform/LogCapture.h"
 
 namespace engine {
 namespace {
 
-using test::LogCapture;
+using test::CapturedLog;
 using namespace std::chrono_literals;
 
 constexpr const char* SECRET_TOKEN = "Bearer eyJhbGciOiJIUzI1NiJ9.c2VjcmV0.dG9rZW4";
@@ -280,7 +280,7 @@ TEST_F(HttpClientTest, ShutdownAndCancelDropCallbacks) {
 
 TEST_F(HttpClientTest, BlockingGetSendsHeadersAndNeverLogsTheirValues) {
     LoopbackServer server;
-    LogCapture log;
+    CapturedLog log;
     HttpClient::Result ok = HttpClient::GetBlocking(server.Url("/ok"), {{"Authorization", SECRET_TOKEN}}, 3);
     EXPECT_FALSE(ok.networkError);
     EXPECT_EQ(ok.statusCode, 200);
@@ -295,7 +295,7 @@ TEST_F(HttpClientTest, BlockingGetSendsHeadersAndNeverLogsTheirValues) {
     EXPECT_NE(injected.error.find("Authorization"), std::string::npos);
     EXPECT_EQ(GetAndWait("http://example.invalid/", {.headers = {{"Authorization", SECRET_TOKEN}}}).networkError, true);
 
-    const std::string all = log.Text();
+    const std::string all = log.Dump();
     EXPECT_NE(all.find("/mobile/info"), std::string::npos) << all;  // failures are logged...
     EXPECT_EQ(all.find("eyJhbGci"), std::string::npos) << all;      // ...without header values
     EXPECT_EQ(all.find("X-Evil"), std::string::npos) << all;

@@ -1,9 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/core/MainThread.h"
 #include "engine/platform/FileIo.h"
-#include "engine/platform/LogCapture.h"
 #include "engine/platform/NativeBridge.h"
 #include "engine/platform/ScopedEnv.h"
 #include "engine/platform/TempDataFolder.h"
@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-using test::LogCapture;
+using test::CapturedLog;
 using test::ScopedEnv;
 using test::TempDataFolder;
 using Kind = NativeBridge::VibrationCall::Kind;
@@ -56,7 +56,7 @@ TEST_F(NativeBridgeTest, DeviceProfileFromDefaultsFileAndEnvironment) {
     EXPECT_FALSE(NativeBridge::HasVibrator());
     EXPECT_FALSE(NativeBridge::HasAmplitudeControl());
 
-    LogCapture log;
+    CapturedLog log;
     env.Set("SKYSTILT_API_LEVEL", "27abc");
     env.Set("SKYSTILT_HAS_VIBRATOR", "maybe");
     ASSERT_TRUE(FileIo::WriteAtomic(folder.File("device-profile.json"), R"({"apiLevel": "high"})"));
@@ -98,7 +98,7 @@ TEST_F(NativeBridgeTest, VibrationsAreRecordedAsTheSimulatedDeviceAcceptsThem) {
         SCOPED_TRACE(c.apiLevel);
         NativeBridge::SetProfile({c.apiLevel, c.hasVibrator});
         NativeBridge::ClearRecordedVibrations();
-        LogCapture log;
+        CapturedLog log;
         playAll();
         EXPECT_EQ(NativeBridge::RecordedVibrations(), c.expected);
         EXPECT_EQ(log.Count(Log::Level::Error), c.errors);
@@ -115,7 +115,7 @@ TEST_F(NativeBridgeTest, VibratingWithTheControllerSubsystemUpButNoVideoIsSafe) 
 }
 
 TEST_F(NativeBridgeTest, InvalidVibrationsAreRefusedLikeTheDevice) {
-    LogCapture log;
+    CapturedLog log;
     NativeBridge::VibrateOneShot(30, 0);  // amplitude 0 is not allowed for a one-shot
     NativeBridge::VibrateOneShot(30, 256);
     NativeBridge::VibrateOneShot(0, 60);
@@ -147,7 +147,7 @@ TEST_F(NativeBridgeTest, HeadlessDialogAnswersAtTheNextDrain) {
 }
 
 TEST_F(NativeBridgeTest, OnlyWebPagesOpen) {
-    LogCapture log;
+    CapturedLog log;
     NativeBridge::OpenWebPage("https://example.com/rate");
     NativeBridge::OpenWebPage("file:///etc/passwd");
     NativeBridge::OpenWebPage("javascript:alert(1)");

@@ -3,15 +3,15 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "TestSupport.h"
 #include "engine/platform/FileIo.h"
-#include "engine/platform/LogCapture.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/TempDataFolder.h"
 
 namespace engine {
 namespace {
 
-using test::LogCapture;
+using test::CapturedLog;
 using test::TempDataFolder;
 
 TEST(PreferencesTest, ValuesSurviveSaveAndLoadWithTheirTypes) {
@@ -69,7 +69,7 @@ TEST(PreferencesTest, BrokenFileIsLoggedAndGivesAnEmptyStoreThatSavesOverIt) {
     for (const char* broken : {"{\"a\": 1,", "[1, 2]", "\xff\xfe", ""}) {
         SCOPED_TRACE(broken);
         ASSERT_TRUE(FileIo::WriteAtomic(folder.File("prefs.json"), broken));
-        LogCapture log;
+        CapturedLog log;
         Preferences::Load();
         EXPECT_TRUE(log.Has(Log::Level::Error, "prefs.json"));
         EXPECT_FALSE(Preferences::HasKey("a"));
@@ -84,7 +84,7 @@ TEST(PreferencesTest, UnsupportedEntriesAreSkippedAndNonFiniteFloatsRefused) {
     TempDataFolder folder;
     ASSERT_TRUE(FileIo::WriteAtomic(folder.File("prefs.json"),
                                     R"({"ok": 4, "list": [1], "flag": true, "huge": 99999999999, "s": "x"})"));
-    LogCapture log;
+    CapturedLog log;
     Preferences::Load();
     EXPECT_EQ(Preferences::GetInt("ok"), 4);
     EXPECT_EQ(Preferences::GetString("s"), "x");

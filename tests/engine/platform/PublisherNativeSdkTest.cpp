@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/MainThread.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/PublisherNativeSdk.h"
 #include "engine/platform/ScopedEnv.h"
@@ -20,15 +21,8 @@ using test::TempDataFolder;
 
 class PublisherNativeSdkTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PublisherNativeSdk::Reset();
-        MainThread::Clear();
-    }
-    void TearDown() override {
-        PublisherNativeSdk::Reset();
-        MainThread::Clear();
-        SdkSettings::Set({});
-    }
+    void SetUp() override { StaticResets::ResetAll(); }
+    void TearDown() override { StaticResets::ResetAll(); }
     std::string EventsFile() const {
         return FileIo::ReadText(folder.File(PublisherNativeSdk::EVENTS_FILE_NAME)).value_or("");
     }

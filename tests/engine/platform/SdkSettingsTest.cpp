@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "TestSupport.h"
 #include "engine/platform/FileIo.h"
-#include "engine/platform/LogCapture.h"
 #include "engine/platform/ScopedEnv.h"
 #include "engine/platform/SdkSettings.h"
 #include "engine/platform/TempDataFolder.h"
@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using test::LogCapture;
+using test::CapturedLog;
 using test::ScopedEnv;
 using test::TempDataFolder;
 
@@ -38,7 +38,7 @@ TEST_F(SdkSettingsTest, FileValuesWithEnvironmentOverridesAndNothingLogged) {
     env.Set("SKYSTILT_APP_TOKEN", "env-token-cccccccc");
     env.Set("SKYSTILT_GA_SECRET", "env-secret-dddddddd");
 
-    LogCapture log;
+    CapturedLog log;
     SdkSettings::Load();
     EXPECT_EQ(SdkSettings::ConfigServer(), "https://cfg.file.example");
     EXPECT_EQ(SdkSettings::AppToken(), "env-token-cccccccc");
@@ -46,7 +46,7 @@ TEST_F(SdkSettingsTest, FileValuesWithEnvironmentOverridesAndNothingLogged) {
     EXPECT_EQ(SdkSettings::GaKey(), "filegakey0000000");
     EXPECT_EQ(SdkSettings::GaSecret(), "env-secret-dddddddd");
 
-    const std::string all = log.Text();
+    const std::string all = log.Dump();
     for (const char* value : {"cfg.file.example", "token", "1234567890123456", "filegakey", "secret"}) {
         EXPECT_EQ(all.find(value), std::string::npos) << value << " in " << all;
     }
@@ -62,11 +62,11 @@ TEST_F(SdkSettingsTest, ConfigServerMustBeHttpsOrLoopbackHttp) {
     for (const auto& [server, kept] : cases) {
         SCOPED_TRACE(server);
         env.Set("SKYSTILT_CONFIG_SERVER", server);
-        LogCapture log;
+        CapturedLog log;
         SdkSettings::Load();
         EXPECT_EQ(SdkSettings::ConfigServer(), kept ? server : "");
         EXPECT_EQ(log.Has(Log::Level::Warning, "configServer"), !kept);
-        EXPECT_EQ(log.Text().find(server), std::string::npos);
+        EXPECT_EQ(log.Dump().find(server), std::string::npos);
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(SdkSettingsTest, BrokenOrOddFilesFallBackToTheEnvironment) {
     env.Set("SKYSTILT_FB_ID", "9999999999999999");
     {
         WriteSettings("{ not json");
-        LogCapture log;
+        CapturedLog log;
         SdkSettings::Load();
         EXPECT_TRUE(log.Has(Log::Level::Error, SdkSettings::FILE_NAME));
         EXPECT_EQ(SdkSettings::FbId(), "9999999999999999");
@@ -82,7 +82,7 @@ TEST_F(SdkSettingsTest, BrokenOrOddFilesFallBackToTheEnvironment) {
     }
     {
         WriteSettings(R"({"appToken": 42, "gaKey": null, "unknown": "x"})");
-        LogCapture log;
+        CapturedLog log;
         SdkSettings::Load();
         EXPECT_TRUE(log.Has(Log::Level::Warning, "appToken"));
         EXPECT_EQ(SdkSettings::AppToken(), "");
@@ -91,7 +91,7 @@ TEST_F(SdkSettingsTest, BrokenOrOddFilesFallBackToTheEnvironment) {
     {
         WriteSettings(R"({"appToken": "t"})");
         ::chmod(folder.File(SdkSettings::FILE_NAME).c_str(), 0644);
-        LogCapture log;
+        CapturedLog log;
         SdkSettings::Load();
         EXPECT_TRUE(log.Has(Log::Level::Warning, "readable by other users"));
     }

@@ -1,10 +1,10 @@
 #pragma once
 // Test harness for the presentation layer: a fresh headless engine with the render module on the null
-// backend and the input module on a scripted backend, the screen at 540 x 960, and every static of
-// rendering, UI and input put back afterwards.
+// backend and the input module on a scripted backend, the screen at 540 x 960.
 #include <memory>
 
 #include "TestSupport.h"
+#include "engine/core/StaticResets.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInputBackend.h"
@@ -22,7 +22,6 @@ class HeadlessRender : public EngineFixture {
 public:
     void SetUp() override {
         EngineFixture::SetUp();
-        ResetStatics();
         render = std::make_unique<RenderModule>(std::make_unique<NullBackend>());
         input = std::make_unique<InputModule>();
         script = static_cast<ScriptedInputBackend*>(input->AddBackend(std::make_unique<ScriptedInputBackend>()));
@@ -35,16 +34,8 @@ public:
         EngineFixture::TearDown();
         render.reset();
         input.reset();
-        ResetStatics();
-    }
-    static void ResetStatics() {
-        Screen::width = 540;
-        Screen::height = 960;
-        RenderSettings::Reset();
-        Shader::ClearGlobals();
-        StaticBatching::Clear();
-        TextSprites::Clear();
-        Input::Reset();
+        // Again once the modules are gone: their shutdown may have left state behind.
+        StaticResets::ResetAll();
     }
     const RenderBackend::FrameStats& Stats() const { return render->Stats(); }
 

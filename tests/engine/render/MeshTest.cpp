@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "engine/core/Log.h"
-#include "engine/platform/LogCapture.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFile.h"
 #include "engine/render/PrimitiveMeshes.h"
@@ -95,11 +95,11 @@ TEST(MeshFileTest, BrokenDocumentsAreRefusedWithAReason) {
         R"({"format": "skystilt-mesh", "positions": [0,0,0, 1,0,0, 0,1,0], "uvs": [0,0], "triangles": [0,1,2]})",
     };
     for (const char* text : broken) {
-        test::LogCapture log;
+        test::CapturedLog log;
         EXPECT_EQ(MeshFile::Parse(Json::parse(text), "broken"), nullptr) << text;
         EXPECT_EQ(log.Count(Log::Level::Error), 1u) << text;
     }
-    test::LogCapture log;
+    test::CapturedLog log;
     EXPECT_EQ(MeshFile::Load("/nonexistent/model.json"), nullptr);
     EXPECT_TRUE(log.Has(Log::Level::Error, "cannot open"));
     Log::SetStderrEnabled(true);

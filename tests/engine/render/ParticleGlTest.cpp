@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/GlWindowFixture.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
@@ -27,39 +28,15 @@ struct Rgb {
     int r, g, b;
 };
 
-class ParticleGlTest : public ::testing::Test {
+class ParticleGlTest : public test::GlWindowFixture {
 protected:
-    void SetUp() override {
-        Log::SetStderrEnabled(false);
-        window = std::make_unique<Window>();
-        Window::Settings s;
-        s.title = "Skystilt particle test";
-        if (!window->Open(s)) GTEST_SKIP() << "no display for a GL window";
-        auto gl = std::make_unique<GlBackend>();
-        if (!gl->Initialize()) GTEST_SKIP() << "no OpenGL 3.3 core context";
-        engine = std::make_unique<Engine>();
-        render = std::make_unique<RenderModule>(std::move(gl));
-        engine->AddModule(render.get());
-    }
-    void TearDown() override {
-        engine.reset();
-        render.reset();
-        window.reset();
-        RenderSettings::Reset();
-        Screen::width = 540;
-        Screen::height = 960;
-        Log::SetStderrEnabled(true);
-    }
+    ParticleGlTest() : GlWindowFixture("Skystilt particle test") {}
 
     /// Pixel of the screenshot, x from the left and y from the bottom.
     static Rgb At(const unsigned char* data, int width, int height, int x, int y) {
         const unsigned char* p = data + (static_cast<std::size_t>(height - 1 - y) * width + x) * 3;
         return {p[0], p[1], p[2]};
     }
-
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<RenderModule> render;
 };
 
 TEST_F(ParticleGlTest, ParticlesBlendOverTheBackgroundAndHideBehindOpaqueGeometry) {
@@ -93,11 +70,7 @@ TEST_F(ParticleGlTest, ParticlesBlendOverTheBackgroundAndHideBehindOpaqueGeometr
     p[1].position = {2, 0, 5};   // behind the wall
     ps->SetParticles(p, 2);
 
-    const auto file = std::filesystem::temp_directory_path() / "skystilt_particles.png";
-    std::filesystem::remove(file);
-    render->RequestScreenshot(file, 540, 960);
-    engine->RunFrames(1);
-    window->SwapBuffers();
+    const auto file = Screenshot("skystilt_particles.png");
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(render->Stats().particleQuads, 2);
 

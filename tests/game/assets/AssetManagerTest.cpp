@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/assets/MemoryLocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/DataFolder.h"
@@ -34,64 +36,18 @@ public:
 };
 SKYSTILT_REGISTER_TYPE(AssetManagerProbe)
 
-/// Serves documents from memory and counts the reads of each key.
-class CountingLocator : public engine::AssetLocator {
-public:
-    std::map<std::string, std::pair<std::string, std::string>> files;  // key -> (type, text)
-
-    bool Locate(const std::string& key, std::vector<Location>& out) const override {
-        auto it = files.find(key);
-        if (it == files.end()) return false;
-        out.push_back(Location{key, it->second.first, key, {}});
-        return true;
-    }
-    std::vector<std::string> Keys() const override {
-        std::vector<std::string> keys;
-        for (const auto& [k, f] : files) keys.push_back(k);
-        return keys;
-    }
-    std::optional<std::string> Read(const Location& location, std::string& problem) const override {
-        std::lock_guard lock(mutex);
-        ++reads[location.primaryKey];
-        auto it = files.find(location.primaryKey);
-        if (it == files.end()) {
-            problem = "gone";
-            return std::nullopt;
-        }
-        return it->second.second;
-    }
-    int Reads(const std::string& key) const {
-        std::lock_guard lock(mutex);
-        auto it = reads.find(key);
-        return it == reads.end() ? 0 : it->second;
-    }
-
-private:
-    mutable std::mutex mutex;
-    mutable std::map<std::string, int> reads;
-};
-
 class AssetManagerTest : public engine::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
         AssetManagerProbe::awakes = 0;
-        AssetManager::loadedAssets.clear();
-        engine::AssetStore::Shared().Clear();
-        Tribbon::remoteConfig = RemoteGameConfig();
-        locator = std::make_shared<CountingLocator>();
+        locator = std::make_shared<assets_test::MemoryLocator>();
         locator->files["ShakeA"] = {"data", R"({"type": "CameraShakeImpactData", "power": 0.25})"};
         locator->files["ShakeB"] = {"data", R"({"type": "CameraShakeImpactData", "power": 0.75})"};
         locator->files["Crate"] = {"prefab", R"({"name": "Crate", "components": [{"type": "AssetManagerProbe"}]})"};
         locator->files["Broken"] = {"data", R"({"type": "NoSuchType"})"};
         engine::AssetStore::Shared().AddLocator(locator);
         manager = engine::GameObject::Create("AssetManager")->AddComponent<AssetManager>();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        AssetManager::loadedAssets.clear();
-        engine::AssetStore::Shared().Clear();
-        Tribbon::remoteConfig = RemoteGameConfig();
     }
 
     /// Loads now (runs frames until the callback came).
@@ -107,7 +63,7 @@ protected:
         return result;
     }
 
-    std::shared_ptr<CountingLocator> locator;
+    std::shared_ptr<assets_test::MemoryLocator> locator;
     AssetManager* manager = nullptr;
 };
 
@@ -129,7 +85,7 @@ TEST_F(AssetManagerTest, TwoLoadsOfAPendingKeyShareOneStoreOperation) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_FLOAT_EQ(first->power, 0.25f);
-    EXPECT_EQ(locator->Reads("ShakeA"), 1);
+    EXPECT_EQ(locator->ReadsOf("ShakeA"), 1);
 }
 
 TEST_F(AssetManagerTest, ALoadedAssetArrivesInsideTheLoadCallEvenAfterTheManagerIsReplaced) {
@@ -147,7 +103,7 @@ TEST_F(AssetManagerTest, ALoadedAssetArrivesInsideTheLoadCallEvenAfterTheManager
     auto waitable = AssetManager::LoadAsset<CameraShakeImpactData>(std::string("ShakeB"));
     EXPECT_FALSE(waitable->KeepWaiting());
     EXPECT_EQ(waitable->Result(), loaded);
-    EXPECT_EQ(locator->Reads("ShakeB"), 1);
+    EXPECT_EQ(locator->ReadsOf("ShakeB"), 1);
 }
 
 TEST_F(AssetManagerTest, BadKeysAndReferencesAreLoggedAndGiveNoCallback) {
@@ -167,6 +123,51 @@ TEST_F(AssetManagerTest, BadKeysAndReferencesAreLoggedAndGiveNoCallback) {
     EXPECT_EQ(waitable->Result(), nullptr);
     RunFrames(2);
     EXPECT_FALSE(called);
+    EXPECT_TRUE(AssetManager::loadedAssets.empty());
+}
+
+// Only the callback forms name the unknown key or reference; the wait-object, sequence and list forms go on
+// without a location and log that.
+TEST_F(AssetManagerTest, EachLoadFormLogsAnUnknownNameItsOwnWay) {
+    using Shake = CameraShakeImpactData;
+    const std::string key = "Nope";
+    const engine::AssetReference reference("Gone");
+    const char* const NULL_LOCATION = "Couldn't load object with null resource location";
+    struct Case {
+        const char* form;
+        std::function<void()> load;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"callback, key", [&] { AssetManager::LoadAsset<Shake>(key, [](Shake*) {}); },
+         "Invalid asset key specified: Nope"},
+        {"callback, reference", [&] { AssetManager::LoadAsset<Shake>(reference, [](Shake*) {}); },
+         "Invalid asset reference specified: [Gone]"},
+        {"wait object, key", [&] { AssetManager::LoadAsset<Shake>(key); }, NULL_LOCATION},
+        {"wait object, reference", [&] { AssetManager::LoadAsset<Shake>(reference); }, NULL_LOCATION},
+        {"sequence, key",
+         [&] { engine::StartSequence(*manager, AssetManager::LoadAssetAsync<Shake>(key, [](Shake*) {})); },
+         NULL_LOCATION},
+        {"sequence, reference",
+         [&] { engine::StartSequence(*manager, AssetManager::LoadAssetAsync<Shake>(reference, [](Shake*) {})); },
+         NULL_LOCATION},
+        {"list, keys",
+         [&] { AssetManager::LoadAssets<Shake>(std::vector<std::string>{key}, [](Shake*, const std::string&) {}, {}); },
+         NULL_LOCATION},
+        {"list, references",
+         [&] {
+             AssetManager::LoadAssets<Shake>(std::vector<engine::AssetReference>{reference},
+                                             [](Shake*, const engine::AssetReference&) {}, {});
+         },
+         NULL_LOCATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        ClearLog();
+        c.load();
+        EXPECT_TRUE(HasLog(engine::Log::Level::Error, c.logged)) << LogDump();
+        EXPECT_EQ(CountLog(engine::Log::Level::Error), 1u) << LogDump();
+    }
     EXPECT_TRUE(AssetManager::loadedAssets.empty());
 }
 
@@ -334,12 +335,12 @@ TEST_F(AssetManagerTest, UnloadEndsTheAssetForEveryUserAndASecondUnloadIsLogged)
 
     // Loaded again from the store.
     ASSERT_NE(LoadNow<CameraShakeImpactData>("ShakeA"), nullptr);
-    EXPECT_EQ(locator->Reads("ShakeA"), 2);
+    EXPECT_EQ(locator->ReadsOf("ShakeA"), 2);
     ASSERT_NE(LoadNow<CameraShakeImpactData>("ShakeB"), nullptr);
     AssetManager::UnloadAllLoadedAssets();
     EXPECT_TRUE(AssetManager::loadedAssets.empty());
     ASSERT_NE(LoadNow<CameraShakeImpactData>("ShakeB"), nullptr);
-    EXPECT_EQ(locator->Reads("ShakeB"), 2);
+    EXPECT_EQ(locator->ReadsOf("ShakeB"), 2);
 }
 
 TEST_F(AssetManagerTest, KeysAndReferencesResolveThroughTheLocators) {

@@ -24,7 +24,6 @@ class AssetPreloaderTest : public engine::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        AssetPreloader::assetsLoaded = false;
         PreloadProbe::awakes = 0;
         // Templates live outside the active hierarchy, as loaded templates do.
         engine::GameObject* library = engine::GameObject::Create("Templates", nullptr, false);
@@ -32,10 +31,6 @@ protected:
         activeTemplate->AddComponent<PreloadProbe>();
         inactiveTemplate = engine::GameObject::Create("Inactive", library, false);
         inactiveTemplate->AddComponent<PreloadProbe>();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        AssetPreloader::assetsLoaded = false;
     }
 
     AssetPreloader* MakePreloader(AssetPreloader::DisposeType type) {

@@ -27,9 +27,6 @@ protected:
     }
     void TearDown() override {
         engine::Time::timeScale = 1.0f;
-        engine::NativeBridge::SetProfile({});
-        engine::NativeBridge::ClearRecordedVibrations();
-        Vibration::enabled = true;
         EngineFixture::TearDown();
     }
     std::unique_ptr<CameraShakeImpactData> Preset(float power, HapticTypes haptic = HapticTypes::MediumImpact) {

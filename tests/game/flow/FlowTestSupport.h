@@ -1,7 +1,6 @@
 #pragma once
-// Test helpers for the game flow: a fixture that resets the process-wide state the flow touches (SDK, save
-// records, singletons' statics, the shared asset store, the simulated device) around each test, and a rig that
-// builds the game scene's managers in code.
+// Test helpers for the game flow: a fixture on an empty content folder, and a rig that builds the game scene's
+// managers in code.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,44 +46,10 @@
 
 namespace flow_test {
 
-/// Resets everything process-wide that the flow reads or writes.
-inline void ResetFlowStatics() {
-    Tribbon::ResetForTesting();
-    engine::PublisherNativeSdk::Reset();
-    engine::SdkSettings::Set({});
-    Save::gameData = GameSaveData();
-    Save::settingsData = SettingsSaveData();
-    GameSaveData::finisherSequenceOf = nullptr;
-    SceneInitializer::remotesLoaded = false;
-    SceneInitializer::isLowEndDevice = true;
-    LoadingScene::passed = false;
-    LoadingScene::defaultResWidth = 0;
-    LoadingScene::defaultResHeight = 0;
-    LoadingScene::defaultResRate = 0;
-    AssetPreloader::assetsLoaded = false;
-    AssetManager::loadedAssets.clear();
-    engine::AssetStore::Shared().Clear();
-    engine::Time::timeScale = 1.0f;
-    engine::NativeBridge::SetProfile({});
-    engine::NativeBridge::ClearRecordedVibrations();
-    Vibration::enabled = true;
-    engine::Screen::width = 540;
-    engine::Screen::height = 960;
-    engine::Screen::fullScreen = false;
-    GameEvents::EventManager::refreshGemCountEvent.RemoveAllListeners();
-    GameEvents::EventManager::refreshKeyCountEvent.RemoveAllListeners();
-    Localization::LocalizationManager::forcedLanguage.clear();
-    Localization::LocalizationManager::ForgetLoggedMessages();
-    Localization::LocalizationManager::languageChanged.RemoveAllListeners();
-    GdprManager::askedThisRun = false;
-    GdprManager::showConsentPopup = nullptr;
-}
-
 class FlowFixture : public engine::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        ResetFlowStatics();
         // No packaged content unless a test brings its own.
         emptyContent = DataPath() / "empty-content";
         std::filesystem::create_directories(emptyContent);
@@ -93,7 +58,6 @@ protected:
     }
     void TearDown() override {
         GetEngine().Scenes().SetSourceProvider(nullptr);
-        ResetFlowStatics();
         engine::DataFolder::SetContentPath({});
         EngineFixture::TearDown();
     }

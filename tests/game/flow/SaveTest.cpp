@@ -21,7 +21,7 @@
 namespace {
 
 using engine::Log;
-using LogCapture = engine::test::CapturedLog;
+using engine::test::CapturedLog;
 
 constexpr const char* DEFAULT_PROGRESS =
     R"({"saveVersion":"1.0.1","showedRateUs":false,"currentLevel":0,"gemCount":0,"keyCount":0,)"
@@ -49,27 +49,13 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 // Each case starts from fresh live records in an empty data folder.
 class SaveFilesTest : public engine::test::EngineFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Save::gameData = GameSaveData();
-        Save::settingsData = SettingsSaveData();
-        GameSaveData::finisherSequenceOf = nullptr;
-        Tribbon::remoteConfig = RemoteGameConfig();
-    }
-    void TearDown() override {
-        Save::gameData = GameSaveData();
-        Save::settingsData = SettingsSaveData();
-        GameSaveData::finisherSequenceOf = nullptr;
-        EngineFixture::TearDown();
-    }
-
     std::filesystem::path File(const char* name) const { return DataPath() / name; }
     std::filesystem::path Progress() const { return File("SaveData.json"); }
     std::filesystem::path Settings() const { return File("Settings.json"); }
 };
 
 TEST_F(SaveFilesTest, FirstLaunchWritesDefaultProgressButNoSettings) {
-    LogCapture log;
+    CapturedLog log;
     Save::gameData.Load();
     Save::settingsData.Load();
 
@@ -102,7 +88,7 @@ TEST_F(SaveFilesTest, OlderOrUnversionedFilesLoadAsTheyAreAndAreRewritten) {
         SCOPED_TRACE(c.file);
         Save::gameData = GameSaveData();
         WriteFile(Progress(), c.file);
-        LogCapture log;
+        CapturedLog log;
 
         Save::gameData.Load();
 
@@ -159,7 +145,7 @@ TEST_F(SaveFilesTest, BrokenProgressIsReportedKeptAsBackupAndReset) {
         Save::gameData.currentLevel = 42;  // values in memory are replaced by the reset
         std::filesystem::remove(File("SaveData.json.bak"));
         WriteFile(Progress(), c.file);
-        LogCapture log;
+        CapturedLog log;
 
         Save::gameData.Load();
 
@@ -194,7 +180,7 @@ TEST_F(SaveFilesTest, UnusableMembersAreResetAloneAndTheOriginalIsKeptFirst) {
         SCOPED_TRACE(c.file);
         std::filesystem::remove(File("SaveData.json.bak"));
         WriteFile(Progress(), c.file);
-        LogCapture log;
+        CapturedLog log;
 
         Save::gameData.Load();
 
@@ -213,7 +199,7 @@ TEST_F(SaveFilesTest, UnusableMembersAreResetAloneAndTheOriginalIsKeptFirst) {
 TEST_F(SaveFilesTest, ProgressFilesThatCannotBeReadAreMovedAsideNotOverwritten) {
     // A FIFO would block the read for ever; a huge file is no save this game wrote.
     ASSERT_EQ(::mkfifo(Progress().c_str(), 0600), 0);
-    LogCapture log;
+    CapturedLog log;
     Save::gameData.Load();
     EXPECT_TRUE(log.Has(Log::Level::Error, "is not a regular file")) << log.Dump();
     EXPECT_TRUE(std::filesystem::is_fifo(File("SaveData.json.bak")));
@@ -250,7 +236,7 @@ TEST_F(SaveFilesTest, UnparsableVersionKeepsProgressAndTheOriginalFile) {
         const std::string original =
             std::string(R"({"saveVersion":")") + version + R"(","currentLevel":9,"gemCount":300,"keyCount":1})";
         WriteFile(Progress(), original);
-        LogCapture log;
+        CapturedLog log;
 
         Save::gameData.Load();
 
@@ -271,7 +257,7 @@ TEST_F(SaveFilesTest, UnparsableVersionKeepsProgressAndTheOriginalFile) {
 TEST_F(SaveFilesTest, FilesFromBeforeSkinsAndVolumesLoadUnchanged) {
     WriteFile(Progress(), PROGRESS_BEFORE_SKINS);
     WriteFile(Settings(), SETTINGS_BEFORE_VOLUMES);
-    LogCapture log;
+    CapturedLog log;
     Save::gameData.Load();
     Save::settingsData.Load();
     const GameSaveData& g = Save::gameData;
@@ -325,7 +311,7 @@ TEST_F(SaveFilesTest, FailedWriteLeavesThePreviousFileWhole) {
     std::filesystem::create_directory(engine::FileIo::TempPathFor(Progress()));
     Save::gameData.currentLevel = 4;
     {
-        LogCapture log;
+        CapturedLog log;
         Save::gameData.Save();
         EXPECT_TRUE(log.Has(Log::Level::Error, "Couldn't save file to " + Progress().string() + "! Exception: "))
             << log.Dump();
@@ -344,7 +330,7 @@ TEST_F(SaveFilesTest, LeftoverFromAnInterruptedWriteIsIgnored) {
     WriteFile(engine::FileIo::TempPathFor(Progress()), R"({"saveVersion":"1.0.1","currentLe)");
 
     Save::gameData = GameSaveData();
-    LogCapture log;
+    CapturedLog log;
     Save::gameData.Load();
     EXPECT_EQ(Save::gameData.currentLevel, 6);
     EXPECT_EQ(log.Count(Log::Level::Error), 0u) << log.Dump();
@@ -458,7 +444,7 @@ TEST_F(SaveFilesTest, BrokenSettingsAreReset) {
         SCOPED_TRACE(file);
         WriteFile(Settings(), file);
         Save::settingsData.soundEnabled = false;
-        LogCapture log;
+        CapturedLog log;
         Save::settingsData.Load();
         EXPECT_TRUE(log.Has(Log::Level::Error, "The save file in " + Settings().string() + " was invalid!"));
         EXPECT_EQ(std::string(file) == "null", log.Has(Log::Level::Error, "Unable to read settingsSaveData json"));

@@ -22,6 +22,7 @@
 #include "game/levels/LevelManager.h"
 #include "game/pawn/Player.h"
 #include "game/pawn/Pole.h"
+#include "play/PackagedGameFixture.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using Call = engine::NativeBridge::VibrationCall;
 const Call LIGHT_IMPACT{Call::Kind::Waveform, {0, 30}, {0, 60}, -1};
 constexpr int RAIL_TUTORIAL = 2;
 
-class HapticsPlayTest : public engine::test::EngineFixture {
+class HapticsPlayTest : public PackagedGameFixture {
 protected:
     struct Tally {
         int vaults = 0, vaultsFelt = 0;
@@ -39,19 +40,8 @@ protected:
     };
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        flow_test::ResetFlowStatics();
-        engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
+        PackagedGameFixture::SetUp();
         engine::NativeBridge::SetProfile({.apiLevel = 33, .hasVibrator = true});
-        VibrationManager::ResetSdkVersion();
-    }
-    void TearDown() override {
-        boot.reset();
-        flow_test::ResetFlowStatics();
-        engine::NativeBridge::SetProfile({});
-        engine::NativeBridge::ClearRecordedVibrations();
-        engine::DataFolder::SetContentPath({});
-        EngineFixture::TearDown();
     }
 
     /// Boots the packaged game on the rail tutorial from saved files.
@@ -104,8 +94,6 @@ protected:
         tally.completed = !bot.Results().empty() && bot.Results().front().completed;
         return tally;
     }
-
-    std::unique_ptr<GameBoot> boot;
 };
 
 TEST_F(HapticsPlayTest, VaultStartsAndPickupsVibrateInTheFrameTheyHappen) {

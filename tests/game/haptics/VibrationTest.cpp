@@ -25,14 +25,6 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         UseApiLevel(33);
-        Vibration::enabled = true;
-    }
-    void TearDown() override {
-        Vibration::enabled = true;
-        engine::NativeBridge::SetProfile({});
-        VibrationManager::ResetSdkVersion();
-        engine::NativeBridge::ClearRecordedVibrations();
-        EngineFixture::TearDown();
     }
     static void UseApiLevel(int level) {
         engine::NativeBridge::SetProfile({.apiLevel = level, .hasVibrator = true});

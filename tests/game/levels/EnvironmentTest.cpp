@@ -59,11 +59,6 @@ protected:
         manager->environmentApplied = applied.get();
         engine::RenderSettings::Reset();
     }
-    void TearDown() override {
-        engine::RenderSettings::Reset();
-        engine::Shader::ClearGlobals();
-        LevelFixture::TearDown();
-    }
     /// A prop with a default look, in a pattern of the level.
     Prop* AddProp(const std::string& key) {
         if (!pattern) {

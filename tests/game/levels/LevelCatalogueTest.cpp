@@ -39,7 +39,7 @@ TEST_F(LevelCatalogueTest, PackagedLevelsByIndexAndAMissingKey) {
         LevelData* level = Choose(c.index);
         ASSERT_NE(level, nullptr) << c.index;
         EXPECT_EQ(level->GetName(), c.key) << c.index;
-        EXPECT_EQ(levels->currentLevelIsTutorial, c.tutorial) << c.index;
+        EXPECT_EQ(levels->catalogue.currentLevelIsTutorial, c.tutorial) << c.index;
         EXPECT_FALSE(LevelManager::currentLevelIsDebug);
     }
     EXPECT_TRUE(HasLog(Log::Level::Info, "[Levels] Spawning local level"));
@@ -52,6 +52,18 @@ TEST_F(LevelCatalogueTest, PackagedLevelsByIndexAndAMissingKey) {
     LevelManager::currentLevelData = nullptr;
     EXPECT_EQ(Choose(1), nullptr);
     EXPECT_TRUE(HasLog(Log::Level::Error, "Level not found (Tutorial_0001)"));
+}
+
+TEST(LevelCatalogueKeys, PackagedKeysFollowTheCountsTheyAreGiven) {
+    struct Case {
+        int index;
+        LevelCatalogue::LevelCounts counts;
+        const char* key;
+    };
+    for (const Case& c :
+         {Case{-4, {2, 3}, "Tutorial_0000"}, Case{1, {2, 3}, "Tutorial_0001"}, Case{2, {2, 3}, "Level_0000"},
+          Case{7, {2, 3}, "Level_0002"}, Case{0, {0, 3}, "Level_0000"}, Case{9, {1, 0}, "Level_0000"}})
+        EXPECT_EQ(LevelCatalogue::PackagedLevelKey(c.index, c.counts), c.key) << c.index;
 }
 
 TEST_F(LevelCatalogueTest, ManualLevelsFollowTheProgressionAndOtherIndicesAreRandomized) {
@@ -165,6 +177,16 @@ TEST_F(LevelCatalogueTest, FinisherSequenceChoice) {
     Tribbon::remoteConfig.finisherSequencesJson.finisherSequences = {{4, "A"}};
     levels->ParseJsonLevels();
     EXPECT_EQ(LevelManager::GetFinisherSequence(3), "");
+
+    // The look-ups read the live manager's parsed catalogue, and the remote configuration once it is gone.
+    Tribbon::remoteConfig.finisherSequencesJson.finisherSequences = {{0, "R"}};
+    Tribbon::remoteConfig.randomizedLevelRythmsJson.randomizedLevelRythms = {{0, "9"}};
+    EXPECT_EQ(LevelManager::GetFinisherSequence(3), "");
+    EXPECT_EQ(LevelManager::GetRandomizedLevelLength(3), 5);
+    engine::DestroyImmediate(&levels->GetGameObject());
+    levels = nullptr;
+    EXPECT_EQ(LevelManager::GetFinisherSequence(3), "R");
+    EXPECT_EQ(LevelManager::GetRandomizedLevelLength(3), 9);
 }
 
 TEST_F(LevelCatalogueTest, PatternSequenceIsDrawnFromTheConfiguredList) {
@@ -223,7 +245,7 @@ TEST_F(LevelCatalogueTest, DebugOverridesComeFirstInTheirOrder) {
     debug.debugManualLevelsJSON = R"({"manualLevels": [{"i": "d", "p": "P2"}]})";
     debug.debugManualLevelProgressionJSON = R"({"manualLevelProgression": [{"n": 0, "i": "d"}]})";
     levels->ParseJsonLevels();
-    EXPECT_TRUE(levels->usingDebugManualLevels);
+    EXPECT_TRUE(levels->catalogue.usingDebugManualLevels);
     LevelData* debugManual = Choose(0);
     ASSERT_NE(debugManual, nullptr);
     EXPECT_EQ(debugManual->GetName(), "ManualLevel_d");
@@ -232,7 +254,7 @@ TEST_F(LevelCatalogueTest, DebugOverridesComeFirstInTheirOrder) {
     // A broken debug text leaves that part empty: the packaged level plays.
     debug.debugManualLevelsJSON = "{not json";
     levels->ParseJsonLevels();
-    EXPECT_EQ(levels->manualLevelCount, 0);
+    EXPECT_EQ(levels->catalogue.manualLevelCount, 0);
     EXPECT_TRUE(HasLog(Log::Level::Warning, "debugManualLevelsJSON is not a JSON object"));
     EXPECT_EQ(Choose(0)->GetName(), "Tutorial_0000");
 }

@@ -10,6 +10,7 @@
 #include "engine/platform/FileIo.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/GlWindowFixture.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
@@ -19,23 +20,16 @@
 
 namespace {
 
-class LevelPictureTest : public ::testing::Test {
+class LevelPictureTest : public engine::test::GlWindowFixture {
 protected:
+    LevelPictureTest() : GlWindowFixture("Skystilt level picture") {}
+
     void SetUp() override {
         const char* folder = std::getenv("SKYSTILT_LEVEL_PICTURES");
         if (folder == nullptr || *folder == '\0') GTEST_SKIP() << "SKYSTILT_LEVEL_PICTURES not set";
         outFolder = folder;
-        engine::Log::SetStderrEnabled(false);
-        window = std::make_unique<engine::Window>();
-        engine::Window::Settings s;
-        s.title = "Skystilt level picture";
-        if (!window->Open(s)) GTEST_SKIP() << "no display for a GL window";
-        auto gl = std::make_unique<engine::GlBackend>();
-        if (!gl->Initialize()) GTEST_SKIP() << "no OpenGL 3.3 core context";
-        engineHost = std::make_unique<engine::Engine>();
-        render = std::make_unique<engine::RenderModule>(std::move(gl));
-        engineHost->AddModule(render.get());
-        levels_test::ResetLevelStatics();
+        GlWindowFixture::SetUp();
+        if (IsSkipped()) return;
         const auto content = std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content";
         engine::DataFolder::SetContentPath(content);
         engine::AssetStore::Shared().Initialize(content);
@@ -45,14 +39,8 @@ protected:
             assets->environments.emplace_back(key);
     }
     void TearDown() override {
-        engineHost.reset();
-        render.reset();
-        window.reset();
-        levels_test::ResetLevelStatics();
-        engine::RenderSettings::Reset();
-        engine::Shader::ClearGlobals();
+        GlWindowFixture::TearDown();
         engine::DataFolder::SetContentPath({});
-        engine::Log::SetStderrEnabled(true);
     }
 
     void Picture(int levelIndex, const std::string& file) {
@@ -62,7 +50,7 @@ protected:
         LevelManager* levels = LevelManager::instance.Get();
         levels->ParseJsonLevels();
         levels->OnAssetsInitialized();
-        ASSERT_TRUE(engineHost->RunUntil([&] { return levels->IsLevelReady(); }, 10.0f));
+        ASSERT_TRUE(engine->RunUntil([&] { return levels->IsLevelReady(); }, 10.0f));
         // Every pattern on, so the whole level shows.
         for (const auto& p : levels->currentLevelPatterns) p->SetPatternActive(true);
         float minX = std::numeric_limits<float>::max(), maxX = -minX, minZ = minX, maxZ = -minX;
@@ -86,7 +74,7 @@ protected:
         engine::RenderSettings::fog = false;
         const std::filesystem::path out = outFolder / file;
         render->RequestScreenshot(out, 540, 960);
-        engineHost->RunFrames(1);
+        engine->RunFrames(1);
         window->SwapBuffers();
         EXPECT_TRUE(std::filesystem::exists(out)) << out;
         // A runner's-eye view: behind and above the start, looking down the track.
@@ -97,7 +85,7 @@ protected:
         camGo->GetTransform().LookAt(start + engine::Vector3{0, 0, 22});
         const std::filesystem::path behind = outFolder / ("behind_" + file);
         render->RequestScreenshot(behind, 540, 960);
-        engineHost->RunFrames(1);
+        engine->RunFrames(1);
         window->SwapBuffers();
         EXPECT_TRUE(std::filesystem::exists(behind)) << behind;
         engine::DestroyImmediate(camGo);
@@ -106,9 +94,6 @@ protected:
     }
 
     std::filesystem::path outFolder;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::Engine> engineHost;
-    std::unique_ptr<engine::RenderModule> render;
 };
 
 TEST_F(LevelPictureTest, TwoAssembledLevelsFromAbove) {

@@ -1,5 +1,5 @@
 #pragma once
-// Shared set-up of the level tests: a fresh engine, the level statics reset, and a small content folder of
+// Shared set-up of the level tests: a fresh engine and a small content folder of
 // pattern templates and level assets written by the test and read through the real asset store.
 #include <gtest/gtest.h>
 
@@ -29,20 +29,6 @@ namespace levels_test {
 /// A game debugger of the test scene, with every override empty.
 inline GameDebugger* AddDebugger() { return engine::GameObject::Create("GameDebugger")->AddComponent<GameDebugger>(); }
 
-inline void ResetLevelStatics() {
-    Tribbon::remoteConfig = RemoteGameConfig();
-    Save::gameData = GameSaveData();
-    GameDebugger::instance = nullptr;
-    GameDebugger::launchOverrides = GameDebugger::LaunchOverrides();
-    LevelManager::currentLevelData = nullptr;
-    LevelManager::currentLevelIsDebug = false;
-    AssetManager::loadedAssets.clear();
-    engine::AssetStore::Shared().Clear();
-    GameEvents::EventManager::refreshGemCountEvent.RemoveAllListeners();
-    GameEvents::EventManager::refreshKeyCountEvent.RemoveAllListeners();
-    GameEvents::EventManager::maxKeysCollectedEvent.RemoveAllListeners();
-}
-
 /// A straight pattern template document: ground on layer 9 from 0 to `length`, a path node at the end, and
 /// an end point turned by `endYaw` degrees.
 inline engine::Json StraightPatternDoc(const std::string& name, float length, float endYaw = 0.0f) {
@@ -64,12 +50,10 @@ class LevelFixture : public engine::test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        ResetLevelStatics();
         contentRoot = DataPath() / "level-content";
         std::filesystem::create_directories(contentRoot);
     }
     void TearDown() override {
-        ResetLevelStatics();
         engine::DataFolder::SetContentPath({});
         EngineFixture::TearDown();
     }

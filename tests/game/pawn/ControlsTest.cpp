@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "PawnTestSupport.h"
+#include "engine/core/StaticResets.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInputBackend.h"
@@ -28,9 +29,6 @@ class PlayerControlsTest : public PawnFixture {
 protected:
     void SetUp() override {
         PawnFixture::SetUp();
-        engine::Input::Reset();
-        engine::Screen::width = 540;
-        engine::Screen::height = 960;
         render = std::make_unique<engine::RenderModule>(std::make_unique<engine::NullBackend>());
         input = std::make_unique<engine::InputModule>();
         script = static_cast<engine::ScriptedInputBackend*>(
@@ -62,7 +60,7 @@ protected:
         PawnFixture::TearDown();
         render.reset();
         input.reset();
-        engine::Input::Reset();
+        engine::StaticResets::ResetAll();
     }
     void Play() { manager->currentGameState = GameState::Gameplay; }
     /// One frame with the finger down at `where`, or up.

@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
+#include "engine/render/GlWindowFixture.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
@@ -29,37 +30,15 @@ namespace {
 
 using namespace engine;
 
-class PawnGraphicsWindowTest : public ::testing::Test {
+class PawnGraphicsWindowTest : public test::GlWindowFixture {
 protected:
+    PawnGraphicsWindowTest() : GlWindowFixture("Skystilt runner") {}
+
     void SetUp() override {
-        Log::SetStderrEnabled(false);
-        window = std::make_unique<Window>();
-        Window::Settings s;
-        s.title = "Skystilt runner";
-        if (!window->Open(s)) GTEST_SKIP() << "no display for a GL window";
-        auto gl = std::make_unique<GlBackend>();
-        if (!gl->Initialize()) GTEST_SKIP() << "no OpenGL 3.3 core context";
-        engine = std::make_unique<Engine>();
-        render = std::make_unique<RenderModule>(std::move(gl));
-        engine->AddModule(render.get());
+        GlWindowFixture::SetUp();
+        if (IsSkipped()) return;
         ASSERT_TRUE(AssetStore::Shared().Initialize(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content"));
     }
-    void TearDown() override {
-        engine.reset();
-        render.reset();
-        window.reset();
-        AssetStore::Shared().Clear();
-        RenderSettings::Reset();
-        Shader::ClearGlobals();
-        Screen::width = 540;
-        Screen::height = 960;
-        Application::ResetQuit();
-        Log::SetStderrEnabled(true);
-    }
-
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<RenderModule> render;
 };
 
 TEST_F(PawnGraphicsWindowTest, RunnerWithItsPoleRendersInTheWindow) {
@@ -106,11 +85,7 @@ TEST_F(PawnGraphicsWindowTest, RunnerWithItsPoleRendersInTheWindow) {
         engine->RunFrames(1);
         pole->GetTransform().SetPositionAndRotation(hand->GetPosition(), hand->GetRotation());
     }
-    const auto file = std::filesystem::temp_directory_path() / "skystilt_runner_pole.png";
-    std::filesystem::remove(file);
-    render->RequestScreenshot(file, 540, 960);
-    engine->RunFrames(1);
-    window->SwapBuffers();
+    const auto file = Screenshot("skystilt_runner_pole.png");
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
 }

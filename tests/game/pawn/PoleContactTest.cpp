@@ -21,10 +21,6 @@ protected:
         manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
         RunFrames(1);
     }
-    void TearDown() override {
-        InvincibilityPowerUp::InvinciblePawns.clear();
-        PoleFixture::TearDown();
-    }
     /// A thin solid slab across the pole at `height` (only the piece spanning that height touches it).
     engine::BoxCollider* Slab(float height, int layer) {
         GameObject* go = GameObject::Create("Slab");

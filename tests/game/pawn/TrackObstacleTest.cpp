@@ -20,15 +20,10 @@ class TrackObstacleTest : public PawnFixture {
 protected:
     void SetUp() override {
         PawnFixture::SetUp();
-        InvincibilityPowerUp::InvinciblePawns.clear();
         engine::NativeBridge::ClearRecordedVibrations();
         Save::settingsData.vibrationsEnabled = true;
         Vibration::enabled = true;
         GameObject::Create("VibrationEffects")->AddComponent<VibrationEffects>();
-    }
-    void TearDown() override {
-        InvincibilityPowerUp::InvinciblePawns.clear();
-        PawnFixture::TearDown();
     }
 
     /// A runner with `pieces` pieces standing still on a long flat track, some time after the start.

@@ -22,17 +22,6 @@ using namespace pawn_test;
 
 class CollectibleTest : public PawnFixture {
 protected:
-    void SetUp() override {
-        PawnFixture::SetUp();
-        Save::gameData = GameSaveData();
-        InvincibilityPowerUp::InvinciblePawns.clear();
-    }
-    void TearDown() override {
-        InvincibilityPowerUp::InvinciblePawns.clear();
-        Save::gameData = GameSaveData();
-        PawnFixture::TearDown();
-    }
-
     /// A pick-up of kind T with a trigger sphere on the magnet layer at `position`.
     template <class T>
     T* Pickup(const Vector3& position, GameObject* parent = nullptr) {

@@ -33,12 +33,7 @@ class FinishTest : public PawnFixture {
 protected:
     void SetUp() override {
         PawnFixture::SetUp();
-        Save::gameData = GameSaveData();
         Build();
-    }
-    void TearDown() override {
-        Save::gameData = GameSaveData();
-        PawnFixture::TearDown();
     }
     /// Everything a finisher needs around it, on a fresh engine (again for each run of a multi-run test).
     void Build() {

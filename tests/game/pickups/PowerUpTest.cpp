@@ -22,7 +22,6 @@ class PowerUpTest : public PawnFixture {
 protected:
     void SetUp() override {
         PawnFixture::SetUp();
-        InvincibilityPowerUp::InvinciblePawns.clear();
         Ground(-10, 200);
         StraightPath();
         MakeRunner(0.0f);
@@ -39,10 +38,6 @@ protected:
         RunFixedSteps(5);
         powerups = PawnPowerups::Of(player);
         ASSERT_NE(powerups, nullptr);
-    }
-    void TearDown() override {
-        InvincibilityPowerUp::InvinciblePawns.clear();
-        PawnFixture::TearDown();
     }
 
     /// An effect template for a power-up, kept inactive out of the way.

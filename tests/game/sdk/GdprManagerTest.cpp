@@ -11,10 +11,6 @@ using engine::Preferences;
 
 class GdprManagerTest : public sdk::test::SdkFixture {
 protected:
-    void TearDown() override {
-        GdprManager::showConsentPopup = nullptr;
-        SdkFixture::TearDown();
-    }
 };
 
 TEST_F(GdprManagerTest, ConsentIsStoredAndSurvivesARestart) {

@@ -1,6 +1,6 @@
 #pragma once
-// Test helper: an engine fixture with the SDK's static state, the native SDK stand-in and the SDK settings reset
-// around each test, no packaged content, and helpers to relaunch the SDK and read what it sent.
+// Test helper: an engine fixture with no packaged content and the HTTP workers stopped after each test, and
+// helpers to relaunch the SDK and read what it sent.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/core/StaticResets.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/HttpClient.h"
@@ -25,18 +26,14 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         sdkLog = std::make_unique<engine::test::CapturedLog>();
-        Tribbon::ResetForTesting();
-        engine::PublisherNativeSdk::Reset();
         emptyContent = DataPath() / "empty-content";
         std::filesystem::create_directories(emptyContent);
         engine::DataFolder::SetContentPath(emptyContent);
-        engine::SdkSettings::Set({});
     }
     void TearDown() override {
-        Tribbon::ResetForTesting();
+        // The SDK lets go of its requests before the HTTP workers stop.
+        engine::StaticResets::ResetAll();
         engine::HttpClient::Shutdown();
-        engine::PublisherNativeSdk::Reset();
-        engine::SdkSettings::Set({});
         engine::DataFolder::SetContentPath({});
         sdkLog.reset();
         EngineFixture::TearDown();

@@ -23,7 +23,6 @@ protected:
         EngineFixture::SetUp();
         wasDebugBuild = engine::Application::isDebugBuild;
         engine::Application::isDebugBuild = true;
-        AudioDebugPanel::mixerGroupStates.clear();
         mixer = engine::AudioMixer::FromJson(engine::Json::parse(R"({"type": "AudioMixer",
             "groups": [{"name": "Master"}, {"name": "Music", "parent": "Master", "volume": -4},
                        {"name": "UI", "parent": "Master"}, {"name": "Ambience", "parent": "Master"}],
@@ -32,7 +31,6 @@ protected:
                                              "TestMixer");
     }
     void TearDown() override {
-        AudioDebugPanel::mixerGroupStates.clear();
         engine::Application::isDebugBuild = wasDebugBuild;
         EngineFixture::TearDown();
     }

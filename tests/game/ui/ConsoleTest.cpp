@@ -44,11 +44,9 @@ protected:
         RunFrames(1);
     }
     void TearDown() override {
-        Input::Reset();
         engine::Time::timeScale = 1.0f;
         engine::Application::targetFrameRate = 60;
         engine::Application::isDebugBuild = wasDebugBuild;
-        engine::AssetStore::Shared().Clear();
         engine::DataFolder::SetContentPath({});
         EngineFixture::TearDown();
     }

@@ -32,10 +32,7 @@ protected:
         engine::Input::BeginFrame();
     }
     void TearDown() override {
-        engine::Input::Reset();
         engine::Application::isDebugBuild = wasDebugBuild;
-        DebugPanel::fpsEnabled = false;
-        DebugPanel::timerEnabled = false;
         FlowFixture::TearDown();
     }
     /// One frame with the key pressed (and Left Shift held with `shift`), then the key released.

@@ -19,7 +19,6 @@ protected:
         RunFrames(1);  // the game manager opens the main menu
     }
     void TearDown() override {
-        engine::Input::Reset();
         engine::Input::gyro = {};
         engine::Input::SetGyroSupported(false);
         FlowFixture::TearDown();

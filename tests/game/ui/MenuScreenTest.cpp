@@ -14,18 +14,6 @@ namespace {
 
 class MenuScreenTest : public engine::test::EngineFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        MenuScreen::screens.clear();
-        MenuScreen::currentMenu = nullptr;
-        MenuScreen::activeScreen = nullptr;
-    }
-    void TearDown() override {
-        MenuScreen::screens.clear();
-        MenuScreen::currentMenu = nullptr;
-        MenuScreen::activeScreen = nullptr;
-        EngineFixture::TearDown();
-    }
     /// Menus A, B and C under one parent, registered; with an animator each when asked.
     void BuildMenus(bool withAnimators) {
         root = engine::GameObject::Create("Menus");
