@@ -470,11 +470,11 @@ def gap_short():
     d = Doc("Gap_Short", GAP, "The first hole: one vault from its edge clears it, with room to spare.")
     d.spawn(3)
     d.ground(0, 14)
-    d.ground(22, 40)
+    d.ground(24, 40)
     d.void()
-    d.gem_arc(10, 26, 4.0, count=9)
+    d.gem_arc(10, 28, 4.0, count=9)
     d.node(0, 0, 14)
-    d.node(0, 0, 22)
+    d.node(0, 0, 24)
     d.side_props(4, 38, 10, ["Rock", "Bush"])
     straight(d, 40)
     return d
@@ -520,15 +520,15 @@ def gap_double():
     d = Doc("Gap_Double", GAP, "Two holes with an island between: vault, land, vault again soon after.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(18, 40)
-    d.ground(46, 92)
+    d.ground(21, 40)
+    d.ground(49, 92)
     d.void()
     d.prefab("InvincibilityPickup", (0, 1, 30))
     # The roller sweeps 70..78: its knock-back throws the runner some 20 units back, still short of the hole.
     d.prefab("ObstacleRoller", (0, 0, 74))
-    d.gem_arc(9, 21, 3.5)
-    d.gem_arc(37, 49, 3.5)
-    for z in (12, 18, 40, 46):
+    d.gem_arc(9, 24, 3.5)
+    d.gem_arc(37, 52, 3.5)
+    for z in (12, 21, 40, 49):
         d.node(0, 0, z)
     d.side_props(5, 90, 10, ["Bush", "Tree"])
     straight(d, 92, nodes_every=69)
@@ -586,6 +586,8 @@ def tutorial_rail():
     d.ground(0, 36)
     d.ground(48, 70)
     d.void()
+    # As in the glide tutorial: a fan at the edge lifts a glider who stepped off without vaulting.
+    d.prefab("WindZone", (0, -5, 38.5))
     a = d.node(0, 0, 10)
     b = d.node(0, 0, 30)
     d.rail(a, b, [(0, 10), (0, 30)])
@@ -893,15 +895,18 @@ def elevated_pad_towers():
         d.box("Tower", (0, (top - 10) / 2, (z0 + z1) / 2), (TRACK_WIDTH, top + 10, z1 - z0), PLATFORM)
         d.box("TowerFace", (0, (top - 10) / 2 - 0.05, z0 - 0.05), (TRACK_WIDTH, top + 9.9, 0.3), PLATFORM_SIDE, layer=0)
         d.gem_line(z0 + 2, z1 - 2, step=3, y=top + 1)
-    d.ground(60, 70)
+    # A vault off the last tower flies some 40 units: the pattern's own ground takes the landing, so whatever
+    # pattern follows starts with the runner on its feet.
+    d.ground(60, 100)
     d.void(y=-VOID_DEPTH)
     d.node(0, 0, 16.5)
     for z0, z1, top in towers:
         d.node(0, top, z0)
         d.node(0, top, z1)
     d.node(0, 0, 60)
-    d.node(0, 0, 70)
-    d.end(0, 0, 70)
+    d.node(0, 0, 80)
+    d.node(0, 0, 100)
+    d.end(0, 0, 100)
     return d
 
 
@@ -922,7 +927,7 @@ def gap_long():
 def gap_triple():
     d = Doc("Gap_Triple", GAP, "Three short holes in a row: vault, land, vault again, keep the rhythm.")
     d.spawn(3)
-    edges = [(0, 12), (19, 29), (36, 46), (53, 64)]
+    edges = [(0, 12), (19.5, 29.5), (37, 47), (54.5, 64)]
     for z0, z1 in edges:
         d.ground(z0, z1)
     d.void()
@@ -961,14 +966,14 @@ def gap_spike_landing():
             "A hole, then spikes well past the landing: vault the hole, land, vault the spikes.")
     d.spawn(3)
     d.ground(0, 12)
-    d.ground(20, 66)
+    d.ground(24, 66)
     d.void()
     # Well past the landing: a bounce off the spikes throws the runner some 20 units back.
     d.prefab("ObstacleSpikes", (0, 0, 46))
-    d.gem_arc(9, 23, 4.0, count=9)
+    d.gem_arc(9, 27, 4.0, count=9)
     d.gem_arc(41, 51, 3.0)
     d.node(0, 0, 12)
-    d.node(0, 0, 20)
+    d.node(0, 0, 24)
     d.node(0, 0, 42)
     d.side_props(4, 62, 12, ["Rock", "Bush"])
     straight(d, 66)
@@ -991,6 +996,38 @@ def gap_boost_glide():
     return d
 
 
+def gap_triple_long():
+    d = Doc("Gap_TripleLong", GAP, "Three longer holes with short islands: each take-off comes soon after a landing.")
+    d.spawn(3)
+    edges = [(0, 12), (20, 30), (38, 48), (56, 67)]
+    for z0, z1 in edges:
+        d.ground(z0, z1)
+    d.void()
+    for (a0, a1), (b0, b1) in zip(edges, edges[1:]):
+        d.node(0, 0, a1)
+        d.node(0, 0, b0)
+        d.gem_arc(a1 - 3, b0 + 3, 3.5, count=5)
+    d.side_props(4, 64, 12, ["Rock", "Pillar"])
+    straight(d, 67)
+    return d
+
+
+def gap_double_long():
+    d = Doc("Gap_DoubleLong", GAP, "Two long holes around an island: vault and glide, land, and do it again.")
+    d.spawn(3)
+    d.ground(0, 12)
+    d.ground(24, 43)
+    d.ground(55, 83)
+    d.void()
+    d.gem_arc(9, 27, 4.5, count=9)
+    d.gem_arc(40, 58, 4.5, count=9)
+    for z in (12, 24, 43, 55):
+        d.node(0, 0, z)
+    d.side_props(4, 80, 12, ["Tree", "Bush"])
+    straight(d, 83)
+    return d
+
+
 PATTERNS = [
     forward_runway(), forward_walls(), forward_spikes(), forward_high_rail(), forward_finale(), forward_swing(),
     turn_gentle("Turn_Right_Gentle", +1, "The path bends right by itself: no input needed, just collect.",
@@ -1009,6 +1046,7 @@ PATTERNS = [
     turn_boost("Turn_Right_Boost", +1), turn_boost("Turn_Left_Boost", -1),
     elevated_fragile(), elevated_high_steps(), elevated_moving_bridge(), elevated_pad_towers(),
     gap_long(), gap_triple(), gap_rail_long(), gap_spike_landing(), gap_boost_glide(),
+    gap_triple_long(), gap_double_long(),
 ]
 
 # ---- levels -------------------------------------------------------------------------------------------------------
@@ -1031,9 +1069,15 @@ LEVELS = [
     (5, "m5", "Level_0002", ["Forward_RunwayArch", "Elevated_JumpPad", "Forward_Boost", "Turn_Left_Gap",
                              "Forward_RollerLane", "Gap_Rail", "Gap_Short", "Forward_Finale"]),
     (6, "m6", "Level_0003", ["Forward_Runway", "Forward_SwingLane", "Elevated_Fragile", "Turn_Left_Wall", "Gap_Glide",
-                             "Forward_WallTrio", "Forward_FinaleGems"]),
+                             "Forward_WallTrio", "Gap_Long", "Forward_FinaleGems"]),
     (7, "m7", "Level_0004", ["Forward_RunwayZigzag", "Elevated_MovingBridge", "Forward_Swing", "Turn_Right_Gap",
                              "Gap_Double", "Elevated_Towers", "Gap_Triple", "Forward_BoostWall", "Forward_Finale"]),
+    (8, "m8", "Level_0005", ["Forward_Runway", "Forward_CrateAlley", "Gap_Short", "Turn_Right_Wall", "Gap_Glide",
+                             "Elevated_JumpPad", "Gap_Long", "Forward_FinaleGems"]),
+    (9, "m9", "Level_0006", ["Forward_RunwayArch", "Turn_Left_Gentle", "Gap_Glide", "Forward_SwingLane", "Gap_Long",
+                             "Gap_Double", "Elevated_Steps", "Forward_Finale"]),
+    (10, "m10", "Level_0007", ["Forward_RunwayZigzag", "Forward_Boost", "Gap_Long", "Turn_Right_Gap", "Elevated_Fragile",
+                               "Gap_Double", "Forward_RollerLane", "Gap_Glide", "Forward_FinaleGems"]),
 ]
 
 # Randomized levels: (unlocked at level index, start patterns, main patterns, end patterns). The first pools hold
@@ -1050,11 +1094,18 @@ RANDOMIZED_LEVELS = [
               "Turn_Right_Spikes", "Turn_Left_Spikes"], []),
     (20, [], ["Forward_BoostWall", "Forward_SpikeWall", "Forward_RailWalls", "Turn_Right_Boost", "Turn_Left_Boost",
               "Elevated_HighSteps", "Elevated_PadTowers", "Gap_RailLong", "Gap_SpikeLanding", "Gap_BoostGlide"], []),
+    # Later, tighter holes: longer ones, closer together.
+    (30, [], ["Gap_TripleLong"], []),
+    (40, [], ["Gap_DoubleLong"], []),
 ]
 
 # Level lengths (main patterns) from a level index on, used in turn.
-RHYTHMS = [(0, [4, 5, 4, 6]), (8, [5, 6, 5, 7, 6]), (20, [6, 7, 6, 8, 7, 8]), (35, [7, 8, 9, 7, 8, 10])]
-PATTERN_SEQUENCES = ["FRSLG", "FLESRG", "SRGLEF", "GRFLSE", "ELFRGS"]
+# Every hole is a chance to miss the take-off, so a longer level is a harder one: the lengths grow steadily, with a
+# shorter level now and then for relief.
+RHYTHMS = [(0, [4, 5, 4, 6]), (8, [5, 6, 5, 7, 6]), (20, [6, 7, 7, 8, 6, 8]), (30, [7, 8, 8, 9, 7, 9]),
+           (40, [8, 9, 9, 10, 8, 10]), (55, [9, 10, 10, 11, 9, 11]), (70, [10, 11, 11, 12, 10, 12]),
+           (85, [11, 12, 12, 13, 11, 13])]
+PATTERN_SEQUENCES = ["FGRSLG", "FLGESRG", "SRGLEGF", "GRFGLSE", "ELGFRGS"]
 UNIQUE_PATTERNS = 4
 
 # Finisher sequences: (first level index, tokens). Blocks are 3 units long. A runner who does not vault walks onto

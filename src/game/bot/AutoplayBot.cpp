@@ -184,6 +184,13 @@ void AutoplayBot::Think() {
                 Release();
                 break;
             }
+            if (restartLevel) {
+                // The first level has no level before it for the continue button to move on from: the same
+                // level is loaded again directly.
+                restartLevel = false;
+                gm->RestartScene("");
+                break;
+            }
             ThinkOnScreen("continue");
             break;
     }
@@ -244,7 +251,10 @@ void AutoplayBot::FinishRun(bool completed, const char* cause) {
         // The same level again. The continue button after a completed run moves the save on by one level
         // (remembering the finisher of the level it leaves), so it starts one before; after a failure it
         // replays the level as it is.
-        if (completed) Save::gameData.currentLevel = runLevelIndex - 1;
+        if (completed && runLevelIndex > 0)
+            Save::gameData.currentLevel = runLevelIndex - 1;
+        else if (completed)
+            restartLevel = true;
         return;
     }
     runsOfLevel = 0;
@@ -390,6 +400,20 @@ float AutoplayBot::HoleAhead(const PawnPhysics& physics, float range) const {
     return INF;
 }
 
+float AutoplayBot::RailAhead(const PawnPhysics& physics, float range) const {
+    LevelManager* lm = LevelManager::instance.Get();
+    float nearest = INF;
+    if (!lm) return nearest;
+    for (const engine::Ref<RailGroup>& ref : lm->railGroups) {
+        const RailGroup* group = ref.Get();
+        const PathNode* start = group ? group->startNode.Get() : nullptr;
+        if (!start) continue;
+        const float d = start->position - physics.position.x;
+        if (d >= 0.0f && d <= range) nearest = std::min(nearest, d);
+    }
+    return nearest;
+}
+
 bool AutoplayBot::LandingIsSafe(const PawnPhysics& physics) const {
     // Where the runner comes down if it stops gliding now: a short look along its flight.
     const float vx = std::max(physics.velocity.x, 1.0f);
@@ -421,7 +445,10 @@ void AutoplayBot::ThinkInRun(PawnPhysics& physics) {
         const float lead = LookAhead(physics);
         const float wall = WallAhead(physics, 4.0f + lead);
         const float hole = HoleAhead(physics, 3.0f + lead);
-        const bool takeOff = wall <= WALL_REACTION_DISTANCE + lead || hole <= EDGE_TAKEOFF_DISTANCE + lead;
+        // A rail starting ahead is caught from a vault that comes down on it.
+        const float rail = RailAhead(physics, RAIL_TAKEOFF_DISTANCE + lead);
+        const bool takeOff = wall <= WALL_REACTION_DISTANCE + lead || hole <= EDGE_TAKEOFF_DISTANCE + lead ||
+                             rail <= RAIL_TAKEOFF_DISTANCE + lead;
         if (action == Action::Vaulting) {
             Press(RUN_PRESS);  // keep climbing
         } else if (takeOff && !fingerDown && framesUp > 0) {

@@ -73,6 +73,8 @@ public:
     static constexpr float EDGE_TAKEOFF_DISTANCE = 0.9f;
     /// Ground lower than this below the runner counts as a hole.
     static constexpr float HOLE_DEPTH = 1.5f;
+    /// Distance before a rail's start at which the bot vaults to come down on it.
+    static constexpr float RAIL_TAKEOFF_DISTANCE = 5.0f;
     /// Distance before a rail's end at which the bot jumps off it.
     static constexpr float RAIL_JUMP_DISTANCE = 0.8f;
     /// Over the finisher the bot lets go once a fall would land this far into the chosen spot.
@@ -131,6 +133,8 @@ private:
     /// Distance to the first hole ahead (infinite when the ground goes on for `range`).
     float HoleAhead(const PawnPhysics& physics, float range) const;
     bool LandingIsSafe(const PawnPhysics& physics) const;
+    /// Path distance to the start of the nearest rail ahead (infinite when none within `range`).
+    float RailAhead(const PawnPhysics& physics, float range) const;
     /// Path extent of the finisher spot worth most: an unlit jackpot part, else the richest reward block.
     /// `chainStart`, when given, receives the path distance where the finisher begins.
     bool FinisherTarget(float& from, float& to, float* chainStart = nullptr) const;
@@ -169,5 +173,7 @@ private:
     engine::Random random;
     /// Runs played of the current level (runsPerLevel).
     int runsOfLevel = 0;
+    /// A completed first level is to be played again: the bot reloads it instead of tapping continue.
+    bool restartLevel = false;
     mutable std::vector<engine::RaycastHit> hits;
 };

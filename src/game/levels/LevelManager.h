@@ -39,7 +39,7 @@ public:
     LevelCatalogue catalogue{this};
     /// Packaged level counts (component settings), handed to the catalogue with each choice.
     int tutorialLevelCount = 3;
-    int normalLevelCount = 5;
+    int normalLevelCount = 8;
     /// The catalogue's choice (process-wide).
     static inline engine::Ref<LevelData>& currentLevelData = LevelCatalogue::currentLevelData;
     static inline bool& currentLevelIsDebug = LevelCatalogue::currentLevelIsDebug;

@@ -103,10 +103,12 @@ protected:
 
 TEST_F(LevelContentTest, EveryPackagedLevelSpawns) {
     const char* expected[] = {"Tutorial_0000", "Tutorial_0001", "Tutorial_0002", "Level_0000",
-                              "Level_0001",    "Level_0002",    "Level_0003",    "Level_0004"};
-    for (int index = 0; index < 8; ++index) SpawnAndCheck(index, expected[index]);
-    SpawnAndCheck(13, "Level_0000");
-    SpawnAndCheck(13, "Level_0000");
+                              "Level_0001",    "Level_0002",    "Level_0003",    "Level_0004",
+                              "Level_0005",    "Level_0006",    "Level_0007"};
+    for (int index = 0; index < 11; ++index) SpawnAndCheck(index, expected[index]);
+    // Past the last one the packaged levels start again from the first after the tutorials.
+    SpawnAndCheck(13, "Level_0002");
+    SpawnAndCheck(13, "Level_0002");
 }
 
 TEST_F(LevelContentTest, EveryLevelOfThePackagedConfigurationSpawns) {
