@@ -272,6 +272,10 @@ int GameApp::Run() {
         window = std::make_unique<engine::Window>();
         engine::Window::Settings ws;
         ws.fullscreen = cl.fullscreen;
+        if (cl.windowWidth > 0) {
+            ws.width = cl.windowWidth;
+            ws.height = cl.windowHeight;
+        }
         if (!window->Open(ws)) {
             engine::Log::Warning("No window could be opened; running headless");
             window.reset();
