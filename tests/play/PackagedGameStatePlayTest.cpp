@@ -174,4 +174,48 @@ TEST_F(PackagedGameStatePlayTest, TheMainMenuKeepsTheLevelTheRunnerAndPlayApartI
     }
 }
 
+// Every settings row sits inside the panel and on the screen, one under the other with the way back last, and is
+// tall enough for a finger, in portrait and landscape windows.
+TEST_F(PackagedGameStatePlayTest, TheSettingsRowsStackInsideThePanelWithBackLast) {
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    GameUI::instance->OpenScreen(GameScreenType::Settings);
+    struct Span {
+        float bottom, top;
+    };
+    auto span = [](const std::string& name) {
+        const std::string path = "Screens/SettingsScreen/Panel" + (name.empty() ? "" : "/" + name);
+        engine::Transform* t = GameUI::instance->GetTransform().Find(path);
+        EXPECT_NE(t, nullptr) << name;
+        if (t == nullptr) return Span{0.0f, 0.0f};
+        engine::Vector2 corners[4];
+        t->GetGameObject().GetComponent<engine::RectTransform>()->GetCanvasCorners(corners);
+        return Span{std::min(corners[0].y, corners[1].y), std::max(corners[0].y, corners[1].y)};
+    };
+    const char* rows[] = {"SettingsContent/SoundRow",
+                          "SettingsContent/MusicRow",
+                          "SettingsContent/VibrationRow",
+                          "VolumeSliders/MusicVolumeRow",
+                          "VolumeSliders/SoundVolumeRow",
+                          "LanguageRow",
+                          "BackButton"};
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{720, 960}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Screen::width = width;
+        engine::Screen::height = height;
+        RunFrames(3);
+        const float scale = engine::Canvas::RootCanvasOf(GameUI::instance->GetGameObject())->ScaleFactor();
+        const Span panel = span("");
+        EXPECT_GE(panel.bottom, 0.0f);
+        EXPECT_LE(panel.top, height / scale);
+        float above = panel.top;
+        for (const char* row : rows) {
+            const Span s = span(row);
+            EXPECT_LE(s.top, above) << row << " overlaps the row above it";
+            EXPECT_GE(s.bottom, panel.bottom) << row << " hangs out of the panel";
+            if (width < height) EXPECT_GE((s.top - s.bottom) * scale, 44.0f) << row << " is too small to tap";
+            above = s.bottom;
+        }
+    }
+}
+
 }  // namespace

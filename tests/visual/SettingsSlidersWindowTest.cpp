@@ -33,7 +33,7 @@ TEST_F(SettingsSlidersWindowTest, DraggingTheMusicSliderSetsAndSavesTheVolume) {
     Click(125, 125);  // the settings button
     ASSERT_TRUE(Until([] { return Settled(GameScreenType::Settings); }, 2.0f));
     // The music slider's track runs from x 520 to 740 on its row, 1115 from the top of the layout.
-    const float row = 960 - 40 + 130 + 65;
+    const float row = 960 - 20 + 10 + 65;
     SDL_Event e = Mouse(SDL_MOUSEBUTTONDOWN, 600, row);
     SDL_PushEvent(&e);
     Frames(3);
