@@ -689,7 +689,7 @@ def consent_canvas():
         obj("Message", rect((0.5, 1), (0.5, 1), (0, -330), (780, 280)), message),
         text_button("AcceptButton", "ACCEPT", popup, "ClickAccept", (0, -90), (640, 170), GREEN, 80),
         text_button("DeclineButton", "DECLINE", popup, "ClickDecline", (0, -280), (640, 140), SECONDARY, 64),
-        obj("PrivacyLink", rect((0.5, 0), (0.5, 0), (0, 70), (640, 80)), link_bg,
+        obj("PrivacyLink", rect((0.5, 0), (0.5, 0), (0, 75), (640, 100)), link_bg,
             button(popup, "ClickPrivacyPolicy", link_bg), children=[
                 label("Caption", "Privacy policy", 46, fill_rect(), [0.6, 0.8, 1, 1], bold=False)[0]])])
     root = {"name": "ConsentCanvas", "layer": 5, "components": [
