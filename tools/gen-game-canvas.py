@@ -259,12 +259,12 @@ def settings(dev=None):
     screen_obj, component = screen("SettingsScreen", 4, "SettingsScreen", {}, [])
     title, _ = label("Title", "SETTINGS", 110, rect((0.5, 1), (0.5, 1), (0, -120), (800, 150)), shadow=True)
     # Top to bottom: the three switches, the two volume sliders, the language and, last, the way back.
-    body = panel("Panel", (880, 1490), (0, 20), [
+    body = panel("Panel", (880, 1530), (0, 20), [
         title,
-        settings_block((0, 515)),
-        volume_rows((0, -10)),
-        language_row((0, -305)),
-        text_button("BackButton", "BACK", component, "BackButton", (0, -595), (640, 180), GREEN, 84)])
+        settings_block((0, 535)),
+        volume_rows((0, 10)),
+        language_row((0, -325)),
+        text_button("BackButton", "BACK", component, "BackButton", (0, -615), (640, 180), GREEN, 84)])
     screen_obj["children"] = [dim(), body]
     if dev:
         screen_obj["children"] += [debug_button(dev, component), secret_menu_label(dev)]
@@ -321,8 +321,9 @@ def simple_button(name, caption, target, method, pos, size, color, caption_size,
 
 
 def volume_row(name, caption, pos, setting):
-    """A settings row with a slider for a volume, shown in percent."""
-    track = rect((1, 0.5), (1, 0.5), (-400, 0), (220, 26), (0, 0.5))
+    """A settings row with a slider for a volume, shown in percent: the caption on top, under it a track as wide
+    as the row allows, so that long translations stay readable and the value is easy to set."""
+    track = rect((0, 0), (0, 0), (60, 45), (500, 26), (0, 0.5))
     fill = rect((0, 0.5), (0, 0.5), (0, 0), (110, 26), (0, 0.5))
     knob = rect((0, 0.5), (0, 0.5), (160, 0), (64, 64))
     value_text = text("100%", 44, WHITE, MIDDLE_RIGHT, bold=False)
@@ -330,19 +331,18 @@ def volume_row(name, caption, pos, setting):
               "handle": ref(knob), "valueMin": 0, "valueMax": 100, "value": 1, "valueText": ref(value_text),
               "digitsAfterComa": 0, "valueTextSuffix": "%"}
     hit = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
-    return obj(name, rect((0.5, 1), (0.5, 1), pos, (760, 130), (0.5, 1)), hit, slider, children=[
-        label("Caption", caption, 50, rect((0, 0.5), (0, 0.5), (50, 0), (290, 110), (0, 0.5)),
-              align=MIDDLE_LEFT)[0],
+    return obj(name, rect((0.5, 1), (0.5, 1), pos, (760, 150), (0.5, 1)), hit, slider, children=[
+        label("Caption", caption, 46, rect((0, 1), (0, 1), (50, -12), (660, 64), (0, 1)), align=MIDDLE_LEFT)[0],
         obj("Track", track, image(TRACK, "RoundedRect"), children=[
             obj("Fill", fill, image(GREEN, "RoundedRect")),
             obj("Knob", knob, image(WHITE, "Circle"), shadow((0, -5), (0, 0, 0, 0.3)))]),
-        obj("Value", rect((1, 0.5), (1, 0.5), (-25, 0), (120, 100), (1, 0.5)), value_text)])
+        obj("Value", rect((1, 0), (1, 0), (-25, 45), (120, 70), (1, 0.5)), value_text)])
 
 
 def volume_rows(pos):
-    return obj("VolumeSliders", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 280), (0.5, 1)), children=[
+    return obj("VolumeSliders", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 315), (0.5, 1)), children=[
         volume_row("MusicVolumeRow", "Music volume", (0, 0), 0),
-        volume_row("SoundVolumeRow", "Sound volume", (0, -145), 1)])
+        volume_row("SoundVolumeRow", "Sound volume", (0, -165), 1)])
 
 
 def skin_card(name, parts):
