@@ -212,7 +212,9 @@ TEST_F(PackagedGameStatePlayTest, TheSettingsRowsStackInsideThePanelWithBackLast
             const Span s = span(row);
             EXPECT_LE(s.top, above) << row << " overlaps the row above it";
             EXPECT_GE(s.bottom, panel.bottom) << row << " hangs out of the panel";
-            if (width < height) EXPECT_GE((s.top - s.bottom) * scale, 44.0f) << row << " is too small to tap";
+            if (width < height) {
+                EXPECT_GE((s.top - s.bottom) * scale, 44.0f) << row << " is too small to tap";
+            }
             above = s.bottom;
         }
     }
