@@ -98,7 +98,7 @@ def game(build_dir, *args):
 
 
 def measure_launch(build_dir, runs, scratch):
-    bare, game_ms = [], []
+    bare, game_ms, prepare_ms, first_ms = [], [], [], []
     for i in range(runs):
         out = subprocess.run(["xvfb-run", "-a", "-s", SCREEN, os.path.join(build_dir, "skystilt_bare_window")],
                              capture_output=True, text=True, check=True).stdout
@@ -108,9 +108,14 @@ def measure_launch(build_dir, runs, scratch):
                        game(build_dir, "--max-seconds", "2", "--data-dir", os.path.join(scratch, f"launch{i}"),
                             "--report", report),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        game_ms.append(read_report(report)["timing"]["startupMs"])
+        t = read_report(report)["timing"]
+        game_ms.append(t["startupMs"])
+        prepare_ms.append(t.get("prepareMs", float("nan")))
+        first_ms.append(t.get("firstFrameMs", float("nan")))
     b, g = statistics.median(bare), statistics.median(game_ms)
-    print(f"launch: game {g:.0f} ms, bare window {b:.0f} ms, ratio {g / b:.2f} (target <= 3.00)")
+    print(f"launch: game {g:.0f} ms, bare window {b:.0f} ms, ratio {g / b:.2f} (target <= 3.00); "
+          f"window, engine and boot ready at {statistics.median(prepare_ms):.0f} ms, "
+          f"first frame shown at {statistics.median(first_ms):.0f} ms")
 
 
 def measure_headless(build_dir, scratch):
@@ -155,6 +160,11 @@ def measure_window(build_dir, scratch, seconds):
     print(f"window {seconds} s bot run: frame interval median {med:.2f} ms, p99 {p99:.2f} ms, "
           f"ratio {p99 / med if med else float('nan'):.2f} (target <= 1.50); "
           f"CPU {100.0 * cpu / s.wall:.0f} % of one core (Xvfb included)")
+    phases = t.get("phases", {})
+    if phases:
+        worst = sorted(phases.items(), key=lambda kv: -kv[1]["p99Ms"])[:3]
+        print("window frame phases, median / p99 ms: " +
+              ", ".join(f"{name} {p['medianMs']:.2f} / {p['p99Ms']:.2f}" for name, p in worst))
     peak = max((mb for _, mb in s.samples), default=float("nan"))
     print(f"rss windowed: peak {peak:.1f} MB (target <= 120), {s.window(0.1, 0.3):.1f} MB early, "
           f"{s.window(0.8, 1.0):.1f} MB late")

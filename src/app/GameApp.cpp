@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -243,109 +244,140 @@ void GameApp::ApplyDeveloperOptions() const {
     launch.skin = cl.debugSkin;
 }
 
+struct GameApp::Session {
+    // The window comes first: the GL backend the boot creates needs its context, and it goes last.
+    std::unique_ptr<engine::Window> window;
+    bool headless = true;
+    std::unique_ptr<engine::InputRecorder> recorder;
+    engine::Json header = engine::Json::object();
+    engine::Engine::Settings settings;
+    std::unique_ptr<engine::Engine> engine;
+    Clock::time_point fixedStart{};
+    /// Windowed runs: when the current phase began, which it is, and this frame's time in each phase so far.
+    Clock::time_point phaseStart{};
+    int phase = -1;
+    std::array<double, RunReport::PHASE_NAMES.size()> phaseMs{};
+    RunHasher hasher;
+    std::unique_ptr<GameBoot> boot;
+    std::unique_ptr<AutoplayBot> bot;
+    // Screenshots of the loop.
+    bool screenshotTaken = false;
+    bool screenshotRequested = false;
+    double nextSeriesShot = 0.0;
+    int seriesShots = 0;
+};
+
+namespace {
+/// Closes the log file however the run ends.
+struct LogFileGuard {
+    LogFileGuard() = default;
+    LogFileGuard(const LogFileGuard&) = delete;
+    LogFileGuard& operator=(const LogFileGuard&) = delete;
+    ~LogFileGuard() { engine::LogFile::Close(); }
+};
+}  // namespace
+
 int GameApp::Run() {
-    const auto start = Clock::now();
+    start = Clock::now();
     report.seed = cl.seed;
+    Session session;
+    // Declared after the session, so the log closes before the engine and the window are torn down.
+    const LogFileGuard logGuard;
+    if (const std::optional<int> early = Prepare(session)) return *early;
+    report.prepareMs = MsSince(start);
+    Loop(session);
+    return Finish(session);
+}
+
+std::optional<int> GameApp::Prepare(Session& s) {
     if (!PrepareFolders()) return 2;
-    if (!CheckOutputs()) {
-        engine::LogFile::Close();
-        return 2;
-    }
+    if (!CheckOutputs()) return 2;
     engine::Log::Info("Skystilt {0} (content {1}){2}", engine::build::APP_VERSION, engine::build::CONTENT_VERSION,
                       cl.headless ? " headless" : "");
-    if (cl.validateContent) {
-        int rc = RunValidateContent();
-        engine::LogFile::Close();
-        return rc;
-    }
-
-    // The window comes first: the GL backend the boot creates needs its context.
-    std::unique_ptr<engine::Window> window;
+    if (cl.validateContent) return RunValidateContent();
     if (cl.validateLevels) {
         cl.headless = true;
-        if (!PrepareValidation()) {
-            engine::LogFile::Close();
-            return 2;
-        }
+        if (!PrepareValidation()) return 2;
     }
+    OpenWindow(s);
+    // Nobody can answer a modal dialog in a headless, bot-played or replayed run: dialogs are recorded instead.
+    engine::NativeBridge::SetHeadless(s.headless || cl.autoplay || cl.validateLevels || !cl.inputFile.empty());
+    if (!PrepareReplay()) return 2;
+    PrepareRecorder(s);
+    BuildEngine(s);
+
+    GameBoot::Options bootOptions;
+    bootOptions.headless = s.headless;
+    // Validation only simulates: no drawing.
+    if (cl.validateLevels) bootOptions.draw = false;
+    s.boot = std::make_unique<GameBoot>(*s.engine, bootOptions);
+    if (!s.boot->Start()) return 2;
+    if (!AttachInput(s)) return 2;
+    return std::nullopt;
+}
+
+void GameApp::OpenWindow(Session& s) {
     if (!cl.headless) {
-        window = std::make_unique<engine::Window>();
+        s.window = std::make_unique<engine::Window>();
         engine::Window::Settings ws;
         ws.fullscreen = cl.fullscreen;
         if (cl.windowWidth > 0) {
             ws.width = cl.windowWidth;
             ws.height = cl.windowHeight;
         }
-        if (!window->Open(ws)) {
+        if (!s.window->Open(ws)) {
             engine::Log::Warning("No window could be opened; running headless");
-            window.reset();
+            s.window.reset();
         }
     }
-    const bool headless = window == nullptr;
-    // Nobody can answer a modal dialog in a headless, bot-played or replayed run: dialogs are recorded instead.
-    engine::NativeBridge::SetHeadless(headless || cl.autoplay || cl.validateLevels || !cl.inputFile.empty());
-    if (!PrepareReplay()) {
-        engine::LogFile::Close();
-        return 2;
-    }
-    std::unique_ptr<engine::InputRecorder> recorder;
-    engine::Json header = engine::Json::object();
-    if (!cl.recordFile.empty()) {
-        recorder = std::make_unique<engine::InputRecorder>();
-        header["seed"] = cl.seed;
-        header["appVersion"] = engine::build::APP_VERSION;
-        header["contentVersion"] = engine::build::CONTENT_VERSION;
-        engine::Json save = nullptr;
-        if (auto text =
-                engine::FileIo::ReadText(engine::DataFolder::File(SAVE_FILE), engine::FileIo::RECORD_MAX_BYTES)) {
-            try {
-                save = engine::Json::parse(*text);
-            } catch (const engine::Json::exception&) {
-                save = nullptr;  // the game resets a broken save; the replay starts from that reset too
-            }
+    s.headless = s.window == nullptr;
+}
+
+void GameApp::PrepareRecorder(Session& s) const {
+    if (cl.recordFile.empty()) return;
+    s.recorder = std::make_unique<engine::InputRecorder>();
+    s.header["seed"] = cl.seed;
+    s.header["appVersion"] = engine::build::APP_VERSION;
+    s.header["contentVersion"] = engine::build::CONTENT_VERSION;
+    engine::Json save = nullptr;
+    if (auto text = engine::FileIo::ReadText(engine::DataFolder::File(SAVE_FILE), engine::FileIo::RECORD_MAX_BYTES)) {
+        try {
+            save = engine::Json::parse(*text);
+        } catch (const engine::Json::exception&) {
+            save = nullptr;  // the game resets a broken save; the replay starts from that reset too
         }
-        header["save"] = save;
     }
-    engine::Application::headless = headless;
+    s.header["save"] = save;
+}
+
+void GameApp::BuildEngine(Session& s) {
+    engine::Application::headless = s.headless;
     ApplyDeveloperOptions();
-    engine::Engine::Settings settings;
-    settings.headless = headless;
-    engine::Engine engine(settings);
+    s.settings.headless = s.headless;
+    // Validation runs one fixed step per frame.
+    if (cl.validateLevels) s.settings.headlessFrameTime = VALIDATION_FRAME_TIME;
+    s.engine = std::make_unique<engine::Engine>(s.settings);
     engine::Random::Shared().InitState(cl.seed);
 
+    if (!s.headless) report.phaseMs.resize(RunReport::PHASE_NAMES.size());
     // Fixed-step cost: from the first FixedUpdate of a step to the end of its sequences.
-    Clock::time_point fixedStart{};
-    RunHasher hasher;
-    engine.phaseObserver = [&](engine::Engine::Phase p) {
+    s.engine->phaseObserver = [this, &s](engine::Engine::Phase p) {
+        if (!s.headless) EnterPhase(s, static_cast<int>(p));
         if (p == engine::Engine::Phase::FixedUpdate) {
-            fixedStart = Clock::now();
+            s.fixedStart = Clock::now();
         } else if (p == engine::Engine::Phase::FixedSequences) {
-            report.fixedStepUs.Add(std::chrono::duration<double, std::micro>(Clock::now() - fixedStart).count());
-            hasher.Step();
+            report.fixedStepUs.Add(std::chrono::duration<double, std::micro>(Clock::now() - s.fixedStart).count());
+            s.hasher.Step();
         }
     };
+}
 
-    GameBoot::Options bootOptions;
-    bootOptions.headless = headless;
-    if (cl.validateLevels) {
-        // Validation only simulates: no drawing, and one fixed step per frame.
-        bootOptions.draw = false;
-        settings.headlessFrameTime = VALIDATION_FRAME_TIME;
-    }
-    auto boot = std::make_unique<GameBoot>(engine, bootOptions);
-    if (!boot->Start()) {
-        engine::LogFile::Close();
-        return 2;
-    }
+bool GameApp::AttachInput(Session& s) {
     if (!cl.inputFile.empty()) {
         auto script = std::make_unique<engine::ScriptedInputBackend>();
-        if (!script->Load(replayScript, cl.inputFile)) {
-            engine::LogFile::Close();
-            return 2;
-        }
-        boot->Input()->AddBackend(std::move(script));
+        if (!script->Load(replayScript, cl.inputFile)) return false;
+        s.boot->Input()->AddBackend(std::move(script));
     }
-    std::unique_ptr<AutoplayBot> bot;
     if (cl.autoplay || cl.validateLevels) {
         auto finger = std::make_unique<engine::ScriptedInputBackend>();
         AutoplayBot::Options botOptions;
@@ -358,116 +390,150 @@ int GameApp::Run() {
             botOptions.maxRunSeconds = VALIDATION_RUN_LIMIT;
         }
         ConfigureBotProfile(botOptions);
-        bot = std::make_unique<AutoplayBot>(*finger, botOptions);
-        boot->Input()->AddBackend(std::move(finger));
+        s.bot = std::make_unique<AutoplayBot>(*finger, botOptions);
+        s.boot->Input()->AddBackend(std::move(finger));
     }
+    return true;
+}
 
+void GameApp::EnterPhase(Session& s, int phase) {
+    const Clock::time_point now = Clock::now();
+    if (s.phase >= 0 && s.phase < static_cast<int>(s.phaseMs.size()))
+        s.phaseMs[static_cast<std::size_t>(s.phase)] +=
+            std::chrono::duration<double, std::milli>(now - s.phaseStart).count();
+    s.phase = phase;
+    s.phaseStart = now;
+}
+
+void GameApp::EndFramePhases(Session& s) {
+    if (report.phaseMs.empty()) return;
+    EnterPhase(s, -1);
+    for (std::size_t i = 0; i < s.phaseMs.size(); ++i) {
+        // Phases a frame skipped (no fixed step due) count as zero, so each histogram counts every frame.
+        report.phaseMs[i].Add(s.phaseMs[i]);
+        s.phaseMs[i] = 0.0;
+    }
+}
+
+void GameApp::TakeDueScreenshots(Session& s) {
+    if (!s.screenshotTaken && engine::Time::unscaledTime >= *cl.screenshotTime) {
+        s.screenshotTaken = true;
+        s.screenshotRequested = true;
+        if (engine::RenderModule* r = s.boot->Render(); r && s.boot->HasGl())
+            r->RequestScreenshot(cl.screenshotFile, engine::Screen::width, engine::Screen::height);
+        else
+            s.screenshotRequested = false;
+    }
+    if (cl.screenshotEvery > 0.0 && engine::Time::unscaledTime >= s.nextSeriesShot)
+        TakeSeriesShot(*s.boot, ++s.seriesShots);
+    while (cl.screenshotEvery > 0.0 && s.nextSeriesShot <= engine::Time::unscaledTime)
+        s.nextSeriesShot += cl.screenshotEvery;
+}
+
+void GameApp::Loop(Session& s) {
     const double limit = cl.maxSeconds > 0.0 ? cl.maxSeconds : 0.0;
-    bool screenshotTaken = !cl.screenshotTime.has_value();
-    bool screenshotRequested = screenshotTaken;
+    s.screenshotTaken = !cl.screenshotTime.has_value();
+    s.screenshotRequested = s.screenshotTaken;
+    s.nextSeriesShot = cl.screenshotEvery;
     engine::FramePacer pacer;
     engine::QualityGovernor governor;
-    double nextSeriesShot = cl.screenshotEvery;
-    int seriesShots = 0;
+    // A bot with a level count ends by itself (each run has its own limit); anything else stops at 600 s.
+    const bool botEnds = s.bot && (cl.validateLevels || cl.levels > 0);
     while (!engine::Application::IsQuitRequested()) {
         if (limit > 0.0 && engine::Time::unscaledTime >= limit) break;
-        const float dt = headless ? settings.headlessFrameTime : pacer.WaitForNextFrame();
+        const float dt = s.headless ? s.settings.headlessFrameTime : pacer.WaitForNextFrame();
         auto frameStart = Clock::now();
-        if (!screenshotTaken && engine::Time::unscaledTime >= *cl.screenshotTime) {
-            screenshotTaken = true;
-            screenshotRequested = true;
-            if (engine::RenderModule* r = boot->Render(); r && boot->HasGl())
-                r->RequestScreenshot(cl.screenshotFile, engine::Screen::width, engine::Screen::height);
-            else
-                screenshotRequested = false;
-        }
-        if (cl.screenshotEvery > 0.0 && engine::Time::unscaledTime >= nextSeriesShot)
-            TakeSeriesShot(*boot, ++seriesShots);
-        while (cl.screenshotEvery > 0.0 && nextSeriesShot <= engine::Time::unscaledTime)
-            nextSeriesShot += cl.screenshotEvery;
-        if (bot) {
-            if (bot->Done()) break;
-            bot->Think();
+        TakeDueScreenshots(s);
+        if (s.bot) {
+            if (s.bot->Done()) break;
+            s.bot->Think();
         }
         const long long stepsBeforeInput = engine::Time::fixedStepCount;
-        engine.Step(dt);
-        if (recorder) recorder->Capture(stepsBeforeInput);
+        s.engine->Step(dt);
+        EndFramePhases(s);
+        if (s.recorder) s.recorder->Capture(stepsBeforeInput);
         report.frameCpuMs.Add(MsSince(frameStart));
-        if (!headless) report.frameIntervalMs.Add(dt * 1000.0);
-        if (window) {
-            window->SwapBuffers();
+        if (!s.headless) report.frameIntervalMs.Add(dt * 1000.0);
+        if (s.window) {
+            s.window->SwapBuffers();
             // The frame's whole work, presenting included, without the pacer's wait.
             const double frameMs = MsSince(frameStart);
             report.frameMs.Add(frameMs);
             governor.AddFrame(frameMs);
         }
+        if (report.firstFrameMs < 0.0) report.firstFrameMs = MsSince(start);
         // Start-up ends when the game first reaches its main menu.
         if (report.startupMs < 0.0 && GameManager::LastStateName() == "MainMenu") report.startupMs = MsSince(start);
-        // A bot with a level count ends by itself (each run has its own limit); anything else stops at 600 s.
-        const bool botEnds = bot && (cl.validateLevels || cl.levels > 0);
-        if (headless && limit <= 0.0 && !botEnds && engine::Time::unscaledTime >= 600.0) {
+        if (s.headless && limit <= 0.0 && !botEnds && engine::Time::unscaledTime >= 600.0) {
             engine::Log::Info("Headless run stopped after 600 simulated seconds");
             break;
         }
     }
-    engine.phaseObserver = nullptr;
+    s.engine->phaseObserver = nullptr;
+}
+
+void GameApp::CollectBotResults(Session& s, int& exitCode) {
+    report.levelsKnown = true;
+    for (const AutoplayBot::RunResult& r : s.bot->Results()) {
+        RunReport::Level l;
+        l.index = r.levelIndex;
+        l.outcome = r.completed ? "complete" : "fail";
+        l.gems = r.gems;
+        l.polePieces = r.polePieces;
+        l.simSeconds = r.simulatedSeconds;
+        l.fixedSteps = r.fixedSteps;
+        l.endBlock = r.block;
+        l.pattern = r.pattern;
+        l.cause = r.cause;
+        report.levels.push_back(l);
+    }
+    if (cl.validateLevels) {
+        const int expected = cl.validateLevels->second - cl.validateLevels->first + 1;
+        if (cl.difficultyRuns > 0)
+            PrintDifficulty(s.bot->Results());
+        else if (!PrintValidation() || static_cast<int>(report.levels.size()) < expected)
+            exitCode = 1;
+    }
+}
+
+void GameApp::CheckReplay(int& exitCode) {
+    if (!replayScript.is_object() || !replayScript.contains("stateHashes") || !replayScript["stateHashes"].is_array())
+        return;
+    std::vector<std::string> recorded;
+    for (const engine::Json& h : replayScript["stateHashes"])
+        if (h.is_string()) recorded.push_back(h.get<std::string>());
+    const int diff = RunHasher::FirstDifference(recorded, report.stateHashes);
+    if (diff < 0) {
+        report.replayCheck = "match";
+        engine::Log::Info("Replay follows the recording ({0} seconds compared)",
+                          std::min(recorded.size(), report.stateHashes.size()));
+    } else {
+        report.replayCheck = "diverged at second " + std::to_string(diff + 1);
+        engine::Log::Error("Replay diverged from the recording at second {0}", diff + 1);
+        exitCode = 1;
+    }
+}
+
+int GameApp::Finish(Session& s) {
     int exitCode = 0;
-    if (!screenshotRequested) {
-        engine::Log::Error(headless ? "--screenshot needs the window; no screenshot written"
-                                    : "--screenshot: the run ended before that time; no screenshot written");
+    if (!s.screenshotRequested) {
+        engine::Log::Error(s.headless ? "--screenshot needs the window; no screenshot written"
+                                      : "--screenshot: the run ended before that time; no screenshot written");
         exitCode = 2;
     }
-    if (bot) {
-        report.levelsKnown = true;
-        for (const AutoplayBot::RunResult& r : bot->Results()) {
-            RunReport::Level l;
-            l.index = r.levelIndex;
-            l.outcome = r.completed ? "complete" : "fail";
-            l.gems = r.gems;
-            l.polePieces = r.polePieces;
-            l.simSeconds = r.simulatedSeconds;
-            l.fixedSteps = r.fixedSteps;
-            l.endBlock = r.block;
-            l.pattern = r.pattern;
-            l.cause = r.cause;
-            report.levels.push_back(l);
-        }
-        if (cl.validateLevels) {
-            const int expected = cl.validateLevels->second - cl.validateLevels->first + 1;
-            if (cl.difficultyRuns > 0)
-                PrintDifficulty(bot->Results());
-            else if (!PrintValidation() || static_cast<int>(report.levels.size()) < expected)
-                exitCode = 1;
-        }
-    }
-    report.stateHashes = hasher.Samples();
-    if (replayScript.is_object() && replayScript.contains("stateHashes") && replayScript["stateHashes"].is_array()) {
-        std::vector<std::string> recorded;
-        for (const engine::Json& h : replayScript["stateHashes"])
-            if (h.is_string()) recorded.push_back(h.get<std::string>());
-        const int diff = RunHasher::FirstDifference(recorded, report.stateHashes);
-        if (diff < 0) {
-            report.replayCheck = "match";
-            engine::Log::Info("Replay follows the recording ({0} seconds compared)",
-                              std::min(recorded.size(), report.stateHashes.size()));
-        } else {
-            report.replayCheck = "diverged at second " + std::to_string(diff + 1);
-            engine::Log::Error("Replay diverged from the recording at second {0}", diff + 1);
-            exitCode = 1;
-        }
-    }
-    if (recorder) {
-        header["stateHashes"] = report.stateHashes;
-        recorder->SetHeader(header);
-    }
-    if (recorder) {
-        if (recorder->Save(cl.recordFile))
-            engine::Log::Info("Recorded {0} input events to {1}", recorder->EventCount(), cl.recordFile);
+    if (s.bot) CollectBotResults(s, exitCode);
+    report.stateHashes = s.hasher.Samples();
+    CheckReplay(exitCode);
+    if (s.recorder) {
+        s.header["stateHashes"] = report.stateHashes;
+        s.recorder->SetHeader(s.header);
+        if (s.recorder->Save(cl.recordFile))
+            engine::Log::Info("Recorded {0} input events to {1}", s.recorder->EventCount(), cl.recordFile);
         else if (exitCode == 0)
             exitCode = 2;
     }
     report.state = GameManager::LastStateName();
-    if (window) {
+    if (s.window) {
         const int aa = engine::QualitySettings::antiAliasing;
         report.renderQuality = (aa > 1 ? "msaa" + std::to_string(aa) + "+" : std::string()) +
                                (engine::QualitySettings::shadows ? "shadows" : "plain");
@@ -478,10 +544,9 @@ int GameApp::Run() {
     if (!cl.reportFile.empty() && !report.Write(cl.reportFile) && exitCode == 0) exitCode = 2;
     engine::Log::Info("Skystilt stopped after {0} frames", engine::Time::frameCount);
     // The boot's render module owns GL objects, so it goes before the window and its context.
-    bot.reset();
-    boot.reset();
-    window.reset();
-    engine::LogFile::Close();
+    s.bot.reset();
+    s.boot.reset();
+    s.window.reset();
     return exitCode;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 // Sets up the engine and its modules for a windowed or headless run and drives the frame loop.
+#include <chrono>
+#include <optional>
+
 #include "app/CommandLine.h"
 #include "app/RunReport.h"
 #include "engine/core/Reflect.h"
@@ -16,6 +19,30 @@ public:
     int Run();
 
 private:
+    /// Everything one run builds, held in the order it is built (and torn down in reverse).
+    struct Session;
+
+    /// Folders, outputs, window, engine, boot and input sources. An exit code when the run ends before its
+    /// first frame, empty when the frame loop should start.
+    std::optional<int> Prepare(Session& s);
+    /// The frame loop: until the game quits, the window closes, the bot is done or the time limit passes.
+    void Loop(Session& s);
+    /// Fills and writes the report, checks the replay, saves the recording; returns the exit code.
+    int Finish(Session& s);
+    void OpenWindow(Session& s);
+    void PrepareRecorder(Session& s) const;
+    /// The engine with the run's settings; the fixed-step timing and state hashes hang on its phases.
+    void BuildEngine(Session& s);
+    /// The replay script and the bot's finger as input backends. False (logged) on a bad script.
+    bool AttachInput(Session& s);
+    /// Windowed runs: closes the phase being timed and starts `phase` (-1: none).
+    void EnterPhase(Session& s, int phase);
+    /// Windowed runs: adds the frame's time in each phase to the report.
+    void EndFramePhases(Session& s);
+    /// Takes the --screenshot and --screenshot-every pictures due at this frame.
+    void TakeDueScreenshots(Session& s);
+    void CollectBotResults(Session& s, int& exitCode);
+    void CheckReplay(int& exitCode);
     int RunValidateContent();
     bool PrepareFolders();
     /// Reads the --input script; a recording also brings its seed and starting save. False on a bad file.
@@ -36,6 +63,7 @@ private:
     /// One line per level of the difficulty report: runs, fails, fail rate, mean time, most common fail spot.
     void PrintDifficulty(const std::vector<AutoplayBot::RunResult>& results) const;
 
+    std::chrono::steady_clock::time_point start;
     engine::Json replayScript;
     CommandLine cl;
     RunReport report;

@@ -47,6 +47,8 @@ engine::Json RunReport::ToJson() const {
         {"warnings", engine::Log::Count(engine::Log::Level::Warning)}};
     engine::Json timing = engine::Json::object();
     if (startupMs >= 0.0) timing["startupMs"] = startupMs;
+    if (prepareMs >= 0.0) timing["prepareMs"] = prepareMs;
+    if (firstFrameMs >= 0.0) timing["firstFrameMs"] = firstFrameMs;
     timing["simulatedSeconds"] = simulatedSeconds;
     timing["wallSeconds"] = wallSeconds;
     timing["frames"] = frameCpuMs.Count();
@@ -55,6 +57,13 @@ engine::Json RunReport::ToJson() const {
     PutQuantiles(timing, "frameIntervalMs", frameIntervalMs);
     PutQuantiles(timing, "fixedStepUs", fixedStepUs);
     PutQuantiles(timing, "frameMs", frameMs);
+    engine::Json phases = engine::Json::object();
+    for (std::size_t i = 0; i < phaseMs.size() && i < PHASE_NAMES.size(); ++i) {
+        const TimingHistogram& h = phaseMs[i];
+        if (h.Count() > 0)
+            phases[PHASE_NAMES[i]] = {{"medianMs", h.Quantile(0.5)}, {"p99Ms", h.Quantile(0.99)}, {"maxMs", h.Max()}};
+    }
+    if (!phases.empty()) timing["phases"] = phases;
     if (!renderQuality.empty()) timing["renderQuality"] = renderQuality;
     j["timing"] = timing;
     return j;

@@ -1,5 +1,6 @@
 #pragma once
 // The JSON summary written by --report: what is known of the run, nothing faked.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     std::vector<Level> levels;
     bool levelsKnown = false;
     double startupMs = -1.0;
+    /// Start-up up to the first frame loop (window, engine, boot) and to the end of the first frame.
+    double prepareMs = -1.0;
+    double firstFrameMs = -1.0;
     /// Simulated (unscaled) seconds the run covered, and the real seconds it took.
     double simulatedSeconds = 0.0;
     double wallSeconds = 0.0;
@@ -42,6 +46,12 @@ public:
     TimingHistogram fixedStepUs;
     /// Windowed runs: each frame's whole work, presenting included (without the pacer's wait).
     TimingHistogram frameMs;
+    /// Windowed runs: each frame's time in each engine phase, by PHASE_NAMES (fixed-step phases summed over the
+    /// frame's steps), to tell which phase a slow frame spent its time in.
+    static constexpr std::array<const char*, 12> PHASE_NAMES = {"time",           "input",  "fixedUpdate", "physics",
+                                                                "fixedSequences", "update", "sequences",   "async",
+                                                                "lateUpdate",     "render", "endOfFrame",  "destroy"};
+    std::vector<TimingHistogram> phaseMs;
     /// Windowed runs: the rendering quality the run ended with ("msaa4+shadows", "shadows", "plain").
     std::string renderQuality;
     /// Fingerprint of the runner's motion, one per simulated second.

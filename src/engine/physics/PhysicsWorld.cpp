@@ -122,6 +122,8 @@ ColliderEntry* ResolveContact(const btCollisionObject* o, int childIndex) {
 }
 
 // Bullet damps as v *= (1 - d)^dt; the drag of a body multiplies by 1 / (1 + drag * dt) per step.
+constexpr int COLLISION_POOL_SIZE = 1024;
+
 float DampingFor(float drag, float dt) {
     if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
     return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
@@ -133,7 +135,12 @@ float DampingFor(float drag, float dt) {
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& s) : settings(s) {
     if (Time::fixedDeltaTime > 0.0f) lastDt = Time::fixedDeltaTime;
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 4 MB); a level keeps
+    // 150 or so, and past a pool's end Bullet takes them from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = COLLISION_POOL_SIZE;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = COLLISION_POOL_SIZE;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     // The default configuration sends sphere-box pairs through GJK and EPA; the dedicated test is
     // exact for this pair and several times faster.
