@@ -16,6 +16,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/FileIo.h"
 #include "engine/platform/PublisherNativeSdk.h"
 #include "engine/platform/SdkSettings.h"
 #include "game/assets/AssetManager.h"
@@ -40,6 +41,7 @@ void BM_AutoplaySimulationSpeed(benchmark::State& state) {
     engine::DataFolder::SetPath(dataDir);
     engine::DataFolder::SetContentPath(std::filesystem::path(SKYSTILT_SOURCE_DIR) / "content");
     engine::Application::headless = true;
+    engine::FileIo::SetWriteBehind(true);  // as the game saves
     const int levels = static_cast<int>(state.range(0));
     for (auto _ : state) {
         Tribbon::ResetForTesting();
@@ -76,12 +78,14 @@ void BM_AutoplaySimulationSpeed(benchmark::State& state) {
             simulated = engine::Time::unscaledTime;
             for (const auto& r : bot.Results()) completed += r.completed ? 1 : 0;
         }
+        engine::FileIo::FinishWrites();
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(wall);
         state.counters["simulatedSeconds"] = simulated;
         state.counters["timesRealTime"] = simulated / wall;
         state.counters["levelsCompleted"] = completed;
     }
+    engine::FileIo::SetWriteBehind(false);
     engine::DataFolder::SetContentPath({});
     engine::DataFolder::SetPath({});
     std::error_code ec;

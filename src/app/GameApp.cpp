@@ -439,6 +439,8 @@ void GameApp::Loop(Session& s) {
     engine::QualityGovernor governor;
     // A bot with a level count ends by itself (each run has its own limit); anything else stops at 600 s.
     const bool botEnds = s.bot && (cl.validateLevels || cl.levels > 0);
+    // Saves during play reach the disk on a writer thread; the last ones land before the run ends.
+    engine::FileIo::SetWriteBehind(true);
     while (!engine::Application::IsQuitRequested()) {
         if (limit > 0.0 && engine::Time::unscaledTime >= limit) break;
         const float dt = s.headless ? s.settings.headlessFrameTime : pacer.WaitForNextFrame();
@@ -547,6 +549,7 @@ int GameApp::Finish(Session& s) {
     s.bot.reset();
     s.boot.reset();
     s.window.reset();
+    engine::FileIo::SetWriteBehind(false);
     return exitCode;
 }
 

@@ -46,17 +46,28 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> component);
 
+    /// dynamic_cast<T*>(c); for a final type with its own reflected type (nothing derives from it) a
+    /// comparison of type infos does the same, without the walk over the class hierarchy.
+    template <class T, class C>
+    static T* ComponentAs(C* c) {
+        using U = std::remove_cv_t<T>;
+        if constexpr (std::is_final_v<U> && requires { requires std::is_same_v<typename U::ReflectedType, U>; }) {
+            if (const auto* info = U::StaticTypeInfo())
+                return c && c->GetTypeInfo() == info ? static_cast<T*>(c) : nullptr;
+        }
+        return dynamic_cast<T*>(c);
+    }
     template <class T>
     T* GetComponent() const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && IsUsable(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get()); t && IsUsable(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && IsUsable(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get()); t && IsUsable(c.get())) out.push_back(t);
         return out;
     }
     template <class T>

@@ -254,6 +254,7 @@ struct TypeRegistration {
 /// Declares the reflected type of a class inside its body.
 #define SKYSTILT_OBJECT(Type)                                                           \
 public:                                                                                 \
+    using ReflectedType = Type;                                                         \
     const ::engine::TypeInfo* GetTypeInfo() const override { return StaticTypeInfo(); } \
     static const ::engine::TypeInfo* StaticTypeInfo();                                  \
                                                                                         \

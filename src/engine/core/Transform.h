@@ -120,7 +120,7 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy) return;
     for (auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && IsUsable(c.get())) out.push_back(t);
+        if (auto* t = ComponentAs<T>(c.get()); t && IsUsable(c.get())) out.push_back(t);
     for (int i = 0; i < transform->ChildCount(); ++i)
         transform->GetChild(i)->GetGameObject().GetComponentsInChildren(out, includeInactive);
 }

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -36,10 +40,97 @@ bool WriteAll(int fd, std::string_view text) {
     return true;
 }
 
+bool WriteNow(const std::filesystem::path& path, std::string_view text);
+
+// The writer thread of write-behind: a queue of whole-file writes, done in order.
+class WriteQueue {
+public:
+    struct Job {
+        std::filesystem::path path;
+        std::string text;
+        std::function<void()> failed;
+    };
+
+    static WriteQueue& Shared() {
+        static WriteQueue queue;
+        return queue;
+    }
+
+    ~WriteQueue() { SetEnabled(false); }
+
+    void SetEnabled(bool on) {
+        if (!on) Finish();
+        std::unique_lock lock(mutex);
+        if (on == enabled) return;
+        enabled = on;
+        if (on) {
+            thread = std::thread([this] { Work(); });
+            return;
+        }
+        changed.notify_all();
+        lock.unlock();
+        thread.join();
+    }
+
+    /// Takes the job; false (and the job left as it is) when write-behind is off: the caller writes it.
+    bool Push(Job& job) {
+        std::lock_guard lock(mutex);
+        if (!enabled) return false;
+        auto same = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == job.path; });
+        if (same != jobs.end())
+            *same = std::move(job);
+        else
+            jobs.push_back(std::move(job));
+        changed.notify_all();
+        return true;
+    }
+
+    void Finish() {
+        std::unique_lock lock(mutex);
+        if (!enabled || std::this_thread::get_id() == thread.get_id()) return;
+        changed.wait(lock, [&] { return jobs.empty() && !writing; });
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return !jobs.empty() || !enabled; });
+            if (jobs.empty()) return;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            writing = true;
+            lock.unlock();
+            if (!WriteNow(job.path, job.text) && job.failed) job.failed();
+            lock.lock();
+            writing = false;
+            changed.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> jobs;  // not started yet
+    bool writing = false;
+    bool enabled = false;
+    std::thread thread;
+};
+
 }  // namespace
+
+void FileIo::WriteAtomicBehind(const std::filesystem::path& path, std::string text, std::function<void()> failed) {
+    WriteQueue::Job job{path, std::move(text), std::move(failed)};
+    if (WriteQueue::Shared().Push(job)) return;
+    if (!WriteAtomic(job.path, job.text) && job.failed) job.failed();
+}
+
+void FileIo::SetWriteBehind(bool on) { WriteQueue::Shared().SetEnabled(on); }
+
+void FileIo::FinishWrites() { WriteQueue::Shared().Finish(); }
 
 std::optional<std::string> FileIo::ReadBytes(const std::filesystem::path& path, std::size_t maxBytes,
                                              std::string& problem) {
+    FinishWrites();
     problem.clear();
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -93,8 +184,15 @@ std::filesystem::path FileIo::TempPathFor(const std::filesystem::path& path) {
 }
 
 bool FileIo::WriteAtomic(const std::filesystem::path& path, std::string_view text) {
+    FinishWrites();
+    return WriteNow(path, text);
+}
+
+namespace {
+
+bool WriteNow(const std::filesystem::path& path, std::string_view text) {
     std::lock_guard lock(writeMutex);
-    const std::filesystem::path temp = TempPathFor(path);
+    const std::filesystem::path temp = FileIo::TempPathFor(path);
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
 
@@ -130,7 +228,10 @@ bool FileIo::WriteAtomic(const std::filesystem::path& path, std::string_view tex
     return true;
 }
 
+}  // namespace
+
 bool FileIo::CheckWritable(const std::filesystem::path& path, std::string& problem) {
+    FinishWrites();
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         problem = path.string() + " is not a regular file";
@@ -156,17 +257,20 @@ bool FileIo::CheckWritable(const std::filesystem::path& path, std::string& probl
 }
 
 bool FileIo::Exists(const std::filesystem::path& path) {
+    FinishWrites();
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 
 bool FileIo::Move(const std::filesystem::path& path, const std::filesystem::path& target) {
+    FinishWrites();
     if (::rename(path.c_str(), target.c_str()) == 0) return true;
     Log::Error("Cannot move {0} to {1}: {2}", path.string(), target.string(), ErrnoText(errno));
     return false;
 }
 
 bool FileIo::Remove(const std::filesystem::path& path) {
+    FinishWrites();
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     Log::Error("Cannot remove {0}: {1}", path.string(), ErrnoText(errno));
     return false;

@@ -2,6 +2,7 @@
 // Whole-file text access with crash-safe replacement.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,16 @@ public:
     /// Replaces the file with text so that a crash or failure leaves either the old or the new file whole
     /// (temporary file beside it, fsync, rename, fsync of the folder). Logs and returns false on failure.
     static bool WriteAtomic(const std::filesystem::path& path, std::string_view text);
+    /// WriteAtomic, on a writer thread while write-behind is on (the caller never waits for the disk), else
+    /// now. Writes finish in the order asked; a queued write of the same path that has not started yet is
+    /// replaced by the newer text. `failed` runs after a failed write (on the writer thread when queued).
+    static void WriteAtomicBehind(const std::filesystem::path& path, std::string text,
+                                  std::function<void()> failed = {});
+    /// Turns write-behind on or off; off waits for the queued writes first.
+    static void SetWriteBehind(bool on);
+    /// Waits until every queued write has finished. Every other call here waits for them too, so a read,
+    /// move or direct write never sees the file older than a write asked before it.
+    static void FinishWrites();
     /// True when WriteAtomic could write path now: its folder exists and takes a new file, and nothing
     /// but a regular file sits at path. Leaves nothing behind; problem says why not.
     static bool CheckWritable(const std::filesystem::path& path, std::string& problem);

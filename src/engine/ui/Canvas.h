@@ -14,7 +14,7 @@
 
 namespace engine {
 
-class Canvas : public Component {
+class Canvas final : public Component {
     SKYSTILT_OBJECT(Canvas)
 public:
     enum class RenderMode : int { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };

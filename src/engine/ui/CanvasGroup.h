@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
     SKYSTILT_OBJECT(CanvasGroup)
 public:
     float alpha = 1.0f;

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
     SKYSTILT_OBJECT(CanvasScaler)
 public:
     enum class ScaleMode : int { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };

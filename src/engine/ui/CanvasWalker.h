@@ -38,7 +38,7 @@ public:
 private:
     static void ApplyGroups(Node& n) {
         for (const auto& c : n.object->Components()) {
-            const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            const auto* g = GameObject::ComponentAs<const CanvasGroup>(c.get());
             if (!g || !g->IsAlive() || !g->IsEnabled()) continue;
             if (g->ignoreParentGroups) {
                 n.alpha = 1.0f;

@@ -92,12 +92,12 @@ void RectTransform::GetCanvasCorners(Vector2 (&corners)[4]) const {
     corners[3] = m.Apply({r.x + r.width, r.y});
 }
 
-bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
-    Rect r;
-    const Matrix2D m = GetCanvasPlacement(r);
+RectTransform::ScreenArea RectTransform::GetScreenArea() const {
+    ScreenArea area;
+    area.fromCanvas = GetCanvasPlacement(area.local).Inverse();
     const Canvas* canvas = Canvas::RootCanvasOf(GetGameObject());
-    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    return r.Contains(m.Inverse().Apply(screen / scale));
+    area.scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    return area;
 }
 
 void RectTransform::SetRect(Vector2 position, Vector2 size) {

@@ -12,7 +12,7 @@ namespace engine {
 
 class Canvas;
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
     SKYSTILT_OBJECT(RectTransform)
 public:
     /// 2D affine map: (x, y) -> (a x + c y + tx, b x + d y + ty).
@@ -46,8 +46,16 @@ public:
     void GetCanvasCorners(Vector2 (&corners)[4]) const;
     /// Map from the element's space to canvas units, and its rectangle; walks up to the canvas.
     Matrix2D GetCanvasPlacement(Rect& local) const;
+    /// The element's area on screen as laid out now, for testing many points against one layout.
+    struct ScreenArea {
+        Matrix2D fromCanvas;  // canvas units to the element's space
+        Rect local;
+        float scale = 1.0f;  // screen pixels per canvas unit
+        bool Contains(Vector2 screen) const { return local.Contains(fromCanvas.Apply(screen / scale)); }
+    };
+    ScreenArea GetScreenArea() const;
     /// Whether a screen point (pixels) lies inside the element.
-    bool ContainsScreenPoint(Vector2 screen) const;
+    bool ContainsScreenPoint(Vector2 screen) const { return GetScreenArea().Contains(screen); }
 
     /// Sets anchors, pivot and position so the element sits at `position` (canvas units from the
     /// parent's lower-left corner) with `size`.

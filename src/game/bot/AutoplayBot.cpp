@@ -293,13 +293,14 @@ bool AutoplayBot::ButtonCentre(engine::Button& button, engine::Vector2& centre) 
     // The centre of the screen cells the button covers, on a coarse grid: the bot sees the screen as a
     // player does, without reaching into the canvas maths.
     constexpr int COLUMNS = 36, ROWS = 64;
+    const engine::RectTransform::ScreenArea area = rect->GetScreenArea();
     float sx = 0.0f, sy = 0.0f;
     int hits = 0;
     for (int j = 0; j < ROWS; ++j)
         for (int i = 0; i < COLUMNS; ++i) {
             const engine::Vector2 p{(i + 0.5f) / COLUMNS * engine::Screen::width,
                                     (j + 0.5f) / ROWS * engine::Screen::height};
-            if (!rect->ContainsScreenPoint(p)) continue;
+            if (!area.Contains(p)) continue;
             sx += p.x;
             sy += p.y;
             ++hits;
@@ -313,10 +314,12 @@ engine::Vector3 AutoplayBot::PathForward(float at) const {
     LevelManager* lm = LevelManager::instance.Get();
     if (!lm) return {0, 0, 1};
     const auto& nodes = lm->currentLevelPathNodes;
+    // The far end first: most segments end before the point, and their start is never needed.
     for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-        PathNode* a = nodes[i].Get();
         PathNode* b = nodes[i + 1].Get();
-        if (!a || !b || b->position < at) continue;
+        if (!b || b->position < at) continue;
+        PathNode* a = nodes[i].Get();
+        if (!a) continue;
         engine::Vector3 d = b->WorldPosition() - a->WorldPosition();
         d.y = 0.0f;
         if (d.Magnitude() > 1e-4f) return d.Normalized();
@@ -330,9 +333,10 @@ engine::Vector3 AutoplayBot::PathPoint(float from, float ahead, float height) co
     if (lm) {
         const auto& nodes = lm->currentLevelPathNodes;
         for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-            PathNode* a = nodes[i].Get();
             PathNode* b = nodes[i + 1].Get();
-            if (!a || !b || b->position < target) continue;
+            if (!b || b->position < target) continue;
+            PathNode* a = nodes[i].Get();
+            if (!a) continue;
             const float span = b->position - a->position;
             const float t = span > 1e-4f ? engine::Mathf::Clamp01((target - a->position) / span) : 0.0f;
             engine::Vector3 p = engine::Vector3::Lerp(a->WorldPosition(), b->WorldPosition(), t);

@@ -24,8 +24,9 @@ const std::string& SaveData::SavePath() {
 void SaveData::Save() {
     const std::string path = SavePath();
     try {
-        std::string text = ToJsonText();
-        if (!engine::FileIo::WriteAtomic(path, text)) throw std::runtime_error("the file could not be written");
+        engine::FileIo::WriteAtomicBehind(path, ToJsonText(), [path] {
+            engine::Log::Error("Couldn't save file to {0}! Exception: {1}", path, "the file could not be written");
+        });
     } catch (const std::exception& e) {
         engine::Log::Error("Couldn't save file to {0}! Exception: {1}", path, e.what());
     }

@@ -187,7 +187,8 @@ void Tribbon::SaveSettings() {
         const std::string text = engine::RecordJson::Write(tribbonSavedSettings)
                                      .dump(-1, ' ', false, engine::Json::error_handler_t::replace);
         const std::filesystem::path path = SettingsPath();
-        if (!engine::FileIo::WriteAtomic(path, text)) throw std::runtime_error("cannot write " + path.string());
+        engine::FileIo::WriteAtomicBehind(
+            path, text, [path] { engine::Log::Error("Setting save exception: cannot write " + path.string()); });
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Setting save exception: ") + e.what());
     }

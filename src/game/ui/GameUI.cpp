@@ -148,6 +148,9 @@ bool GameUI::IsPointerOverUI() {
         const bool held = touch.phase == engine::TouchPhase::Began || touch.phase == engine::TouchPhase::Moved ||
                           touch.phase == engine::TouchPhase::Stationary;
         if (held && events->IsPointerOverUI(touch.fingerId)) return true;
+        // The mouse at the finger's point has the same answer: no second hit test.
+        if (held && touch.position == engine::Vector2{engine::Input::mousePosition.x, engine::Input::mousePosition.y})
+            return false;
     }
     return events->IsPointerOverUI();
 }

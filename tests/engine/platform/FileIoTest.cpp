@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "engine/platform/FileIo.h"
 #include "engine/platform/LogCapture.h"
@@ -140,6 +141,36 @@ TEST(FileIoTest, ExistsAndRemove) {
     EXPECT_TRUE(FileIo::Exists(path));
     EXPECT_TRUE(FileIo::Remove(path));
     EXPECT_FALSE(FileIo::Exists(path));
+}
+
+// Write-behind on and off: reads, moves and direct writes see every write asked before them, the last text
+// of a path wins, and a failed write still reaches its caller's failure handler and the log.
+TEST(FileIoTest, WriteBehindKeepsTheOrderOfWritesAndReportsFailures) {
+    for (bool behind : {true, false}) {
+        SCOPED_TRACE(behind ? "write-behind" : "direct");
+        TempDataFolder folder;
+        FileIo::SetWriteBehind(behind);
+        const auto path = folder.File("SaveData.json");
+        for (int i = 0; i < 20; ++i) FileIo::WriteAtomicBehind(path, "save " + std::to_string(i));
+        EXPECT_EQ(FileIo::ReadText(path), "save 19");
+
+        FileIo::WriteAtomicBehind(path, "queued");
+        ASSERT_TRUE(FileIo::WriteAtomic(path, "direct"));  // lands after the queued one
+        EXPECT_EQ(FileIo::ReadText(path), "direct");
+        FileIo::WriteAtomicBehind(path, "before the move");
+        ASSERT_TRUE(FileIo::Move(path, folder.File("moved.json")));
+        EXPECT_EQ(FileIo::ReadText(folder.File("moved.json")), "before the move");
+
+        LogCapture log;
+        int failures = 0;
+        const auto missing = folder.File("missing/file.json");
+        FileIo::WriteAtomicBehind(missing, "lost", [&] { ++failures; });
+        FileIo::FinishWrites();
+        EXPECT_EQ(failures, 1);
+        EXPECT_TRUE(log.Has(Log::Level::Error, missing.string()));
+        EXPECT_FALSE(FileIo::Exists(FileIo::TempPathFor(path)));
+        FileIo::SetWriteBehind(false);
+    }
 }
 
 }  // namespace
