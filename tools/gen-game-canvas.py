@@ -223,10 +223,11 @@ def onboarding_prompt():
         obj("Palm", rect(pos=(0, -40), size=(170, 150)), image(skin, "Circle")),
         obj("Thumb", rect(pos=(-80, -10), size=(54, 96)), image(skin, "RoundedRect")),
         obj("Tap", rect(pos=(-10, 150), size=(110, 110)), image([1, 1, 1, 0.55], "Circle"))])
-    caption, caption_text = label("Caption", "Tap to vault", 88, rect(pos=(0, 150), size=(1000, 140)),
+    caption, caption_text = label("Caption", "Tap to vault", 88, rect(pos=(0, 170), size=(1000, 140)),
                                   shadow=False)
-    backdrop = obj("Backdrop", rect(pos=(0, 150), size=(820, 150)), image([0.05, 0.06, 0.14, 0.55], "RoundedRect"))
-    holder = obj("Prompt", rect((0.5, 0), (0.5, 0), (0, 560), (1000, 600)), children=[backdrop, caption, hand],
+    backdrop = obj("Backdrop", rect(pos=(0, 170), size=(820, 150)), image([0.05, 0.06, 0.14, 0.55], "RoundedRect"))
+    # Low on the screen, under the runner's feet, so the runner and what comes at it stay in sight.
+    holder = obj("Prompt", rect((0.5, 0), (0.5, 0), (0, 310), (1000, 600)), children=[backdrop, caption, hand],
                  active=False)
     holder_id = Ids.take()
     holder["id"] = holder_id
@@ -257,11 +258,13 @@ def pause(dev=None):
 def settings(dev=None):
     screen_obj, component = screen("SettingsScreen", 4, "SettingsScreen", {}, [])
     title, _ = label("Title", "SETTINGS", 110, rect((0.5, 1), (0.5, 1), (0, -120), (800, 150)), shadow=True)
-    body = panel("Panel", (880, 1380), (0, 40), [
+    # Top to bottom: the three switches, the two volume sliders, the language and, last, the way back.
+    body = panel("Panel", (880, 1530), (0, 20), [
         title,
-        settings_block((0, 410)),
-        volume_rows((0, -130)),
-        text_button("BackButton", "BACK", component, "BackButton", (0, -520), (640, 180), GREEN, 84)])
+        settings_block((0, 535)),
+        volume_rows((0, 10)),
+        language_row((0, -325)),
+        text_button("BackButton", "BACK", component, "BackButton", (0, -615), (640, 180), GREEN, 84)])
     screen_obj["children"] = [dim(), body]
     if dev:
         screen_obj["children"] += [debug_button(dev, component), secret_menu_label(dev)]
@@ -318,8 +321,9 @@ def simple_button(name, caption, target, method, pos, size, color, caption_size,
 
 
 def volume_row(name, caption, pos, setting):
-    """A settings row with a slider for a volume, shown in percent."""
-    track = rect((1, 0.5), (1, 0.5), (-400, 0), (220, 26), (0, 0.5))
+    """A settings row with a slider for a volume, shown in percent: the caption on top, under it a track as wide
+    as the row allows, so that long translations stay readable and the value is easy to set."""
+    track = rect((0, 0), (0, 0), (60, 45), (500, 26), (0, 0.5))
     fill = rect((0, 0.5), (0, 0.5), (0, 0), (110, 26), (0, 0.5))
     knob = rect((0, 0.5), (0, 0.5), (160, 0), (64, 64))
     value_text = text("100%", 44, WHITE, MIDDLE_RIGHT, bold=False)
@@ -327,19 +331,18 @@ def volume_row(name, caption, pos, setting):
               "handle": ref(knob), "valueMin": 0, "valueMax": 100, "value": 1, "valueText": ref(value_text),
               "digitsAfterComa": 0, "valueTextSuffix": "%"}
     hit = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
-    return obj(name, rect((0.5, 1), (0.5, 1), pos, (760, 130), (0.5, 1)), hit, slider, children=[
-        label("Caption", caption, 44, rect((0, 0.5), (0, 0.5), (50, 0), (290, 110), (0, 0.5)),
-              align=MIDDLE_LEFT, bold=False)[0],
+    return obj(name, rect((0.5, 1), (0.5, 1), pos, (760, 150), (0.5, 1)), hit, slider, children=[
+        label("Caption", caption, 46, rect((0, 1), (0, 1), (50, -12), (660, 64), (0, 1)), align=MIDDLE_LEFT)[0],
         obj("Track", track, image(TRACK, "RoundedRect"), children=[
             obj("Fill", fill, image(GREEN, "RoundedRect")),
             obj("Knob", knob, image(WHITE, "Circle"), shadow((0, -5), (0, 0, 0, 0.3)))]),
-        obj("Value", rect((1, 0.5), (1, 0.5), (-25, 0), (120, 100), (1, 0.5)), value_text)])
+        obj("Value", rect((1, 0), (1, 0), (-25, 45), (120, 70), (1, 0.5)), value_text)])
 
 
 def volume_rows(pos):
-    return obj("VolumeSliders", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 280), (0.5, 1)), children=[
+    return obj("VolumeSliders", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 315), (0.5, 1)), children=[
         volume_row("MusicVolumeRow", "Music volume", (0, 0), 0),
-        volume_row("SoundVolumeRow", "Sound volume", (0, -145), 1)])
+        volume_row("SoundVolumeRow", "Sound volume", (0, -165), 1)])
 
 
 def skin_card(name, parts):
@@ -400,8 +403,10 @@ def skins_tab(title_text, skins, tab_caption, tab_method, tab_key):
                                                              (0, 150), (560, 150), GREEN, 70, anchor=(0.5, 0))
     status_obj = obj("Status", rect((0.5, 0), (0.5, 0), (0, 365), (820, 76)),
                      image([0.05, 0.06, 0.14, 0.6], "RoundedRect"), children=[obj("Text", fill_rect(), status)])
-    record = {"list": ref(listing["components"][2]), "statusText": ref(status), "unlockBar": ref(bar),
-              "selectButton": ref(select_component), "selectCaption": ref(select_caption)}
+    record = {"list": ref(listing["components"][2]), "statusText": ref(status), "statusPanel": ref_object(status_obj),
+              "unlockBar": ref(bar), "selectButton": ref(select_component), "selectCaption": ref(select_caption)}
+    # The screen writes SELECT / SELECTED / LOCKED itself; a table key would put SELECT back when it starts.
+    CODE_FILLED_TEXTS.append(select_caption)
     return [header, back, tab, listing, status_obj, unlock, select], record
 
 
@@ -503,6 +508,10 @@ def english_keys():
     return keys
 
 
+# Texts the code sets from the table itself: they get no LocalizedText (it would overwrite them).
+CODE_FILLED_TEXTS = []
+
+
 def localize_tree(node, keys):
     """Gives every text whose authored value is an English table text a LocalizedText with that key, and lets
     every text shrink to fit its rectangle (longer translations must not overflow)."""
@@ -513,7 +522,8 @@ def localize_tree(node, keys):
         c.setdefault("resizeTextForBestFit", True)
         c.setdefault("resizeTextMinSize", round(c["fontSize"] * 0.45))
         # Texts with placeholders are filled by code, which looks them up itself.
-        key = keys.get(c["text"]) if "{" not in c["text"] else None
+        code_filled = "{" in c["text"] or any(c is t for t in CODE_FILLED_TEXTS)
+        key = keys.get(c["text"]) if not code_filled else None
         if key and not any(o.get("type") == "LocalizedText" for o in components):
             components.append({"type": "LocalizedText", "key": key})
     for child in node.get("children", []):
@@ -679,7 +689,7 @@ def consent_canvas():
         obj("Message", rect((0.5, 1), (0.5, 1), (0, -330), (780, 280)), message),
         text_button("AcceptButton", "ACCEPT", popup, "ClickAccept", (0, -90), (640, 170), GREEN, 80),
         text_button("DeclineButton", "DECLINE", popup, "ClickDecline", (0, -280), (640, 140), SECONDARY, 64),
-        obj("PrivacyLink", rect((0.5, 0), (0.5, 0), (0, 70), (640, 80)), link_bg,
+        obj("PrivacyLink", rect((0.5, 0), (0.5, 0), (0, 75), (640, 100)), link_bg,
             button(popup, "ClickPrivacyPolicy", link_bg), children=[
                 label("Caption", "Privacy policy", 46, fill_rect(), [0.6, 0.8, 1, 1], bold=False)[0]])])
     root = {"name": "ConsentCanvas", "layer": 5, "components": [
@@ -693,7 +703,7 @@ def consent_canvas():
 
 def add_new_elements(screens_node):
     """Places the key counter and pole-piece labels on the HUD, the progression strip and the ad button on the
-    main menu, the language row in the settings and the gem count on the level-complete screen."""
+    main menu and the gem count on the level-complete screen."""
     by_name = {child["name"]: child for child in screens_node["children"]}
     menu = by_name["MainMenuScreen"]
     menu_component = menu["components"][2]
@@ -703,6 +713,10 @@ def add_new_elements(screens_node):
             child["components"][0]["anchoredPosition"] = [0, -320]
         elif child["name"] == "Level":
             child["components"][0]["anchoredPosition"] = [0, -500]
+    # A dark pill under the orange level line keeps it readable on the bright desert and blossom skies.
+    level_index = next(i for i, child in enumerate(menu["children"]) if child["name"] == "Level")
+    menu["children"].insert(level_index, obj("LevelBackdrop", rect((0.5, 1), (0.5, 1), (0, -500), (420, 124)),
+                                             image([0.05, 0.06, 0.14, 0.45], "RoundedRect")))
     strip, progression, caption_text = progression_strip((0, -570))
     menu_component["progression"] = ref(progression)
     menu_component["progressionText"] = ref(caption_text)
@@ -710,20 +724,6 @@ def add_new_elements(screens_node):
     menu["children"][play_index:play_index] = [strip, watch_ad_button((0, 750))]
     hud = by_name["GamePlayScreen"]
     hud["children"] += [key_counter((1, 1), (-500, -135)), pole_piece_counters()]
-    # The settings panel grows downwards by the language row, under the back button; everything else keeps its
-    # place on screen (the panel's top edge stays, its centre moves down by half the growth).
-    settings_panel = by_name["SettingsScreen"]["children"][1]
-    grow = 180
-    panel_rect = settings_panel["components"][0]
-    panel_rect["sizeDelta"][1] += grow
-    panel_rect["anchoredPosition"][1] -= grow / 2
-    for child in settings_panel["children"]:
-        child_rect = child["components"][0]
-        if child_rect["anchorMin"] == [0.5, 0.5]:
-            child_rect["anchoredPosition"][1] += grow / 2
-    back_y = next(c["components"][0]["anchoredPosition"][1] for c in settings_panel["children"]
-                  if c["name"] == "BackButton")
-    settings_panel["children"].append(language_row((0, back_y - 110)))
     complete = by_name["LevelCompleteScreen"]
     for child in complete["children"]:
         if child["name"] == "Stars":

@@ -56,6 +56,7 @@ std::string CommandLine::Usage() {
   --help                     show this text
   --headless                 run without window or sound, as fast as the CPU allows
   --fullscreen               open the window full screen
+  --window-size WxH          open the window at W x H pixels (default 540x960)
   --data-dir DIR             folder for saves, settings, logs and analytics
   --content DIR              folder of the packaged content (default: the source tree's content/)
   --max-seconds S            stop after S simulated seconds
@@ -158,6 +159,18 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             cl.screenshotTime = t;
             cl.screenshotFile = args[i + 2];
             i += 2;
+        } else if (a == "--window-size") {
+            if (!need(i, 1)) return std::nullopt;
+            const std::string& size = args[++i];
+            const auto x = size.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ToInt(size.substr(0, x), w) || !ToInt(size.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                error = "--window-size needs WIDTHxHEIGHT in pixels (64 to 16384), got '" + size + "'";
+                return std::nullopt;
+            }
+            cl.windowWidth = w;
+            cl.windowHeight = h;
         } else if (a == "--screenshot-every") {
             if (!need(i, 2)) return std::nullopt;
             double s = 0.0;

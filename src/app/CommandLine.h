@@ -31,6 +31,9 @@ struct CommandLine {
     /// --screenshot-every: seconds between screenshots (0: off) and the file prefix (PREFIX_0001.png, ...).
     double screenshotEvery = 0.0;
     std::string screenshotPrefix;
+    /// --window-size WxH: the window's size in pixels (0: the default portrait window).
+    int windowWidth = 0;
+    int windowHeight = 0;
     std::optional<std::pair<int, int>> validateLevels;
     /// --bot-profile: "perfect" (default) or "human".
     std::string botProfile;

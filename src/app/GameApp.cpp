@@ -321,6 +321,10 @@ void GameApp::OpenWindow(Session& s) {
         s.window = std::make_unique<engine::Window>();
         engine::Window::Settings ws;
         ws.fullscreen = cl.fullscreen;
+        if (cl.windowWidth > 0) {
+            ws.width = cl.windowWidth;
+            ws.height = cl.windowHeight;
+        }
         if (!s.window->Open(ws)) {
             engine::Log::Warning("No window could be opened; running headless");
             s.window.reset();

@@ -18,20 +18,24 @@ namespace fs = std::filesystem;
 
 TEST(DeveloperOptions, ParseGoodAndBadValues) {
     std::string error;
-    auto parsed = app::CommandLine::Parse({"skystilt", "--dev", "--level", "7", "--pattern", "Forward_Walls",
-                                           "--environment", "Environment_Desert", "--skin", "PoleSkin_Gold"},
-                                          error);
+    auto parsed =
+        app::CommandLine::Parse({"skystilt", "--dev", "--level", "7", "--pattern", "Forward_Walls", "--environment",
+                                 "Environment_Desert", "--skin", "PoleSkin_Gold", "--window-size", "960x540"},
+                                error);
     ASSERT_TRUE(parsed.has_value()) << error;
     EXPECT_TRUE(parsed->dev);
     EXPECT_EQ(parsed->startLevel, 7);
     EXPECT_EQ(parsed->debugPattern, "Forward_Walls");
     EXPECT_EQ(parsed->debugEnvironment, "Environment_Desert");
     EXPECT_EQ(parsed->debugSkin, "PoleSkin_Gold");
+    EXPECT_EQ(parsed->windowWidth, 960);
+    EXPECT_EQ(parsed->windowHeight, 540);
 
     auto plain = app::CommandLine::Parse({"skystilt"}, error);
     ASSERT_TRUE(plain.has_value());
     EXPECT_FALSE(plain->dev);
     EXPECT_EQ(plain->startLevel, -1);
+    EXPECT_EQ(plain->windowWidth, 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -45,6 +49,10 @@ TEST(DeveloperOptions, ParseGoodAndBadValues) {
         {{"skystilt", "--pattern"}, "--pattern needs a value"},
         {{"skystilt", "--skin", ""}, "--skin needs a value"},
         {{"skystilt", "--environment", "--dev"}, nullptr},
+        {{"skystilt", "--window-size", "960"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"skystilt", "--window-size", "960x"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"skystilt", "--window-size", "10x10"}, "--window-size needs WIDTHxHEIGHT"},
+        {{"skystilt", "--window-size", "-960x540"}, "--window-size needs WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         error.clear();

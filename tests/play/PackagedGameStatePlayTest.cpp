@@ -36,6 +36,22 @@ protected:
         return gm != nullptr && gm->currentGameState == GameState::MainMenu && fade != nullptr && !fade->IsFading() &&
                Player::instance && LevelManager::instance && LevelManager::instance->IsLevelReady();
     }
+    /// Lower and upper edge, in canvas units, of the UI element at `path` under the game canvas.
+    static std::pair<float, float> VerticalSpan(const std::string& path) {
+        engine::Transform* t = GameUI::instance->GetTransform().Find(path);
+        EXPECT_NE(t, nullptr) << path;
+        if (t == nullptr) return {0.0f, 0.0f};
+        engine::Vector2 corners[4];
+        t->GetGameObject().GetComponent<engine::RectTransform>()->GetCanvasCorners(corners);
+        return {std::min(corners[0].y, corners[1].y), std::max(corners[0].y, corners[1].y)};
+    }
+    /// Resizes the screen, lets the UI lay itself out again and returns the canvas's pixels per canvas unit.
+    float Resize(int width, int height) {
+        engine::Screen::width = width;
+        engine::Screen::height = height;
+        RunFrames(3);
+        return engine::Canvas::RootCanvasOf(GameUI::instance->GetGameObject())->ScaleFactor();
+    }
     bool BootToMainMenu() {
         boot = std::make_unique<GameBoot>(GetEngine(), GameBoot::Options{});
         return boot->Start() && RunUntil([] { return InMainMenu(); }, 20.0f);
@@ -143,20 +159,10 @@ TEST_F(PackagedGameStatePlayTest, ASavedLevelOutsideTheRangeIsBoundedAndTheFileK
 
 TEST_F(PackagedGameStatePlayTest, TheMainMenuKeepsTheLevelTheRunnerAndPlayApartInBothOrientations) {
     ASSERT_TRUE(BootToMainMenu()) << LogDump();
-    // Lower and upper edge, in canvas units, of a main-menu element.
-    auto span = [](const char* name) {
-        engine::Transform* t = GameUI::instance->GetTransform().Find(std::string("Screens/MainMenuScreen/") + name);
-        EXPECT_NE(t, nullptr) << name;
-        engine::Vector2 corners[4];
-        t->GetGameObject().GetComponent<engine::RectTransform>()->GetCanvasCorners(corners);
-        return std::pair<float, float>{std::min(corners[0].y, corners[1].y), std::max(corners[0].y, corners[1].y)};
-    };
+    auto span = [](const char* name) { return VerticalSpan(std::string("Screens/MainMenuScreen/") + name); };
     for (const auto& [width, height] : {std::pair{540, 960}, std::pair{900, 600}, std::pair{1280, 720}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        engine::Screen::width = width;
-        engine::Screen::height = height;
-        RunFrames(3);
-        const float scale = engine::Canvas::RootCanvasOf(GameUI::instance->GetGameObject())->ScaleFactor();
+        const float scale = Resize(width, height);
         const auto title = span("Title"), level = span("Level"), play = span("PlayButton"), hint = span("Hint");
         const engine::Vector3 runner = engine::Camera::Main()->WorldToScreenPoint(
             Player::instance->GetTransform().GetPosition() + engine::Vector3(0, 1, 0));
@@ -167,6 +173,38 @@ TEST_F(PackagedGameStatePlayTest, TheMainMenuKeepsTheLevelTheRunnerAndPlayApartI
         EXPECT_LT(play.second, runnerY) << "PLAY is below the runner";
         EXPECT_LT(hint.second, play.first + 1.0f);
         EXPECT_GE(hint.first, 0.0f) << "the hint is on the screen";
+    }
+}
+
+// Every settings row sits inside the panel and on the screen, one under the other with the way back last, and is
+// tall enough for a finger, in portrait and landscape windows.
+TEST_F(PackagedGameStatePlayTest, TheSettingsRowsStackInsideThePanelWithBackLast) {
+    ASSERT_TRUE(BootToMainMenu()) << LogDump();
+    GameUI::instance->OpenScreen(GameScreenType::Settings);
+    const std::string panelPath = "Screens/SettingsScreen/Panel";
+    const char* rows[] = {"SettingsContent/SoundRow",
+                          "SettingsContent/MusicRow",
+                          "SettingsContent/VibrationRow",
+                          "VolumeSliders/MusicVolumeRow",
+                          "VolumeSliders/SoundVolumeRow",
+                          "LanguageRow",
+                          "BackButton"};
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{960, 540}, std::pair{720, 960}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const float scale = Resize(width, height);
+        const auto [panelBottom, panelTop] = VerticalSpan(panelPath);
+        EXPECT_GE(panelBottom, 0.0f);
+        EXPECT_LE(panelTop, height / scale);
+        float above = panelTop;
+        for (const char* row : rows) {
+            const auto [bottom, top] = VerticalSpan(panelPath + "/" + row);
+            EXPECT_LE(top, above) << row << " overlaps the row above it";
+            EXPECT_GE(bottom, panelBottom) << row << " hangs out of the panel";
+            if (width < height) {
+                EXPECT_GE((top - bottom) * scale, 44.0f) << row << " is too small to tap";
+            }
+            above = bottom;
+        }
     }
 }
 

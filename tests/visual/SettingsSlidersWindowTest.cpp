@@ -32,17 +32,17 @@ TEST_F(SettingsSlidersWindowTest, DraggingTheMusicSliderSetsAndSavesTheVolume) {
     ASSERT_TRUE(Until([] { return Settled(GameScreenType::MainMenu); }, 20.0f)) << LogDump();
     Click(125, 125);  // the settings button
     ASSERT_TRUE(Until([] { return Settled(GameScreenType::Settings); }, 2.0f));
-    // The music slider's track runs from x 520 to 740 on its row, 1115 from the top of the layout.
-    const float row = 960 - 40 + 130 + 65;
-    SDL_Event e = Mouse(SDL_MOUSEBUTTONDOWN, 600, row);
+    // The music slider's track runs from x 220 to 720 under its caption, 1035 from the top of the layout.
+    const float row = 960 - 20 - 10 + 150 - 45;
+    SDL_Event e = Mouse(SDL_MOUSEBUTTONDOWN, 400, row);
     SDL_PushEvent(&e);
     Frames(3);
-    for (float x : {590.0f, 575.0f, 564.0f}) {
+    for (float x : {380.0f, 350.0f, 320.0f}) {
         e = Mouse(SDL_MOUSEMOTION, x, row);
         SDL_PushEvent(&e);
         Frames(2);
     }
-    e = Mouse(SDL_MOUSEBUTTONUP, 564, row);
+    e = Mouse(SDL_MOUSEBUTTONUP, 320, row);
     SDL_PushEvent(&e);
     Frames(3);
     EXPECT_NEAR(Save::settingsData.musicVolume, 0.2f, 0.03f);

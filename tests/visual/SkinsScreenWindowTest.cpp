@@ -8,6 +8,7 @@
 #include "GameWindowFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/StaticResets.h"
+#include "engine/ui/Text.h"
 #include "game/assets/AssetManager.h"
 #include "game/flow/FlowTestSupport.h"
 #include "game/flow/GameBoot.h"
@@ -83,8 +84,16 @@ TEST_F(SkinsScreenWindowTest, PickedSkinSurvivesARestartAndIsWornInTheRun) {
     const std::string before = WornRunnerSkin();
     openSkins();
     Shot("runner_tab");
+    // The worn skin says so from the first opening on, with no empty status line under the carousel.
+    const SkinsScreen::Tab& runners = SkinsScreen::instance->runners;
+    ASSERT_TRUE(runners.selectCaption && runners.statusPanel);
+    EXPECT_EQ(runners.selectCaption->GetText(), "SELECTED");
+    EXPECT_FALSE(runners.statusPanel->ActiveSelf());
     dragTwoCards();
     Shot("runner_locked");
+    EXPECT_EQ(runners.selectCaption->GetText(), "LOCKED");
+    EXPECT_TRUE(runners.statusPanel->ActiveSelf());
+    EXPECT_NE(runners.statusText->GetText().find("to unlock"), std::string::npos) << runners.statusText->GetText();
     Click(540, 1920 - 150);  // SELECT, refused
     EXPECT_EQ(Save::gameData.selectedPlayerSkin, -1);
     Click(150, 140);  // BACK: the main menu

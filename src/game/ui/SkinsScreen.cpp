@@ -60,6 +60,7 @@ void SkinsScreen::Tab::Reflect(engine::Reflector<Tab>& r) {
     r.Field("list", &Tab::list);
     r.Field("cardTemplate", &Tab::cardTemplate);
     r.Field("statusText", &Tab::statusText);
+    r.Field("statusPanel", &Tab::statusPanel);
     r.Field("unlockBar", &Tab::unlockBar);
     r.Field("selectButton", &Tab::selectButton);
     r.Field("selectCaption", &Tab::selectCaption);
@@ -177,6 +178,7 @@ void SkinsScreen::Preview(Kind kind, int index) {
                                  : Localization::LocalizationManager::GetOr(
                                        "skin_unlock_hint", "Complete {0} more [0;1=level;levels] to unlock",
                                        {std::to_string(remaining)}));
+    if (engine::GameObject* panel = tab.statusPanel.Get()) panel->SetActive(!unlocked);
     if (Kelvaro::UI::FillBar* bar = tab.unlockBar.Get()) {
         bar->GetGameObject().SetActive(!unlocked && info != nullptr);
         if (info != nullptr && info->unlockLevel > 0)

@@ -36,6 +36,8 @@ public:
         /// colours, its text named "Name" the skin's name and its child "Lock" shows while the skin is locked.
         engine::Ref<engine::GameObject> cardTemplate;
         engine::Ref<engine::Text> statusText;
+        /// The status line's backdrop, shown only while there is a status to read (optional).
+        engine::Ref<engine::GameObject> statusPanel;
         engine::Ref<Kelvaro::UI::FillBar> unlockBar;
         engine::Ref<Kelvaro::UI::SimpleButton> selectButton;
         engine::Ref<engine::Text> selectCaption;
