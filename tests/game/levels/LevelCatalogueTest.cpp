@@ -34,7 +34,7 @@ TEST_F(LevelCatalogueTest, PackagedLevelsByIndexAndAMissingKey) {
         bool tutorial;
     };
     for (const Case& c : {Case{0, "Tutorial_0000", true}, Case{2, "Tutorial_0002", true}, Case{3, "Level_0000", false},
-                          Case{8, "Level_0000", false}, Case{12, "Level_0004", false}}) {
+                          Case{11, "Level_0000", false}, Case{7, "Level_0004", false}}) {
         EXPECT_EQ(levels->PackagedLevelKey(c.index), c.key);
         LevelData* level = Choose(c.index);
         ASSERT_NE(level, nullptr) << c.index;
