@@ -924,20 +924,25 @@ def gap_long():
     return d
 
 
-def gap_triple():
-    d = Doc("Gap_Triple", GAP, "Three short holes in a row: vault, land, vault again, keep the rhythm.")
+def hole_row(name, description, edges, arc_height, props, props_end):
+    """Ground islands at `edges` (start, end) with a hole between each neighbour pair and a gem arc over it."""
+    d = Doc(name, GAP, description)
     d.spawn(3)
-    edges = [(0, 12), (19.5, 29.5), (37, 47), (54.5, 64)]
     for z0, z1 in edges:
         d.ground(z0, z1)
     d.void()
     for (a0, a1), (b0, b1) in zip(edges, edges[1:]):
         d.node(0, 0, a1)
         d.node(0, 0, b0)
-        d.gem_arc(a1 - 3, b0 + 3, 3.0, count=5)
-    d.side_props(4, 60, 12, ["Bush", "Pillar"])
-    straight(d, 64)
+        d.gem_arc(a1 - 3, b0 + 3, arc_height, count=5)
+    d.side_props(4, props_end, 12, props)
+    straight(d, edges[-1][1])
     return d
+
+
+def gap_triple():
+    return hole_row("Gap_Triple", "Three short holes in a row: vault, land, vault again, keep the rhythm.",
+                    [(0, 12), (19.5, 29.5), (37, 47), (54.5, 64)], 3.0, ["Bush", "Pillar"], 60)
 
 
 def gap_rail_long():
@@ -997,19 +1002,9 @@ def gap_boost_glide():
 
 
 def gap_triple_long():
-    d = Doc("Gap_TripleLong", GAP, "Three longer holes with short islands: each take-off comes soon after a landing.")
-    d.spawn(3)
-    edges = [(0, 12), (20, 30), (38, 48), (56, 67)]
-    for z0, z1 in edges:
-        d.ground(z0, z1)
-    d.void()
-    for (a0, a1), (b0, b1) in zip(edges, edges[1:]):
-        d.node(0, 0, a1)
-        d.node(0, 0, b0)
-        d.gem_arc(a1 - 3, b0 + 3, 3.5, count=5)
-    d.side_props(4, 64, 12, ["Rock", "Pillar"])
-    straight(d, 67)
-    return d
+    return hole_row("Gap_TripleLong",
+                    "Three longer holes with short islands: each take-off comes soon after a landing.",
+                    [(0, 12), (20, 30), (38, 48), (56, 67)], 3.5, ["Rock", "Pillar"], 64)
 
 
 def gap_double_long():
