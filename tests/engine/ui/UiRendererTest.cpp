@@ -148,6 +148,31 @@ TEST_F(UiRendererTest, GroupsFadeAndHideAndSlicedImagesMakeNineQuads) {
     EXPECT_EQ(list.elementCount, 0);
 }
 
+// A rectangle thinner than the sprite's borders keeps its corner cells square, so a rounded bar ends round.
+TEST_F(UiRendererTest, SlicedCornersShrinkEvenlyInRectanglesSmallerThanTheBorders) {
+    Texture2D tex(30, 30);
+    auto sprite = Sprite::Create(&tex);
+    sprite->border = {10, 10, 10, 10};
+    Image* img = MakeImage({0, 0, 300, 90});
+    img->sprite = sprite.get();
+    struct Case {
+        Rect r;
+        float corner;
+    };
+    for (const Case& c :
+         {Case{{0, 0, 300, 90}, 10}, Case{{0, 0, 300, 8}, 4}, Case{{0, 0, 6, 90}, 3}, Case{{0, 0, 12, 5}, 2.5f}}) {
+        SCOPED_TRACE(std::to_string(c.r.width) + " x " + std::to_string(c.r.height));
+        float xs[4], ys[4], us[4], vs[4];
+        ASSERT_TRUE(img->SliceGrid(c.r, xs, ys, us, vs));
+        EXPECT_FLOAT_EQ(xs[1] - xs[0], c.corner);
+        EXPECT_FLOAT_EQ(ys[1] - ys[0], c.corner);
+        EXPECT_FLOAT_EQ(xs[3] - xs[2], c.corner);
+        EXPECT_FLOAT_EQ(ys[3] - ys[2], c.corner);
+        EXPECT_FLOAT_EQ(xs[3], c.r.width);
+        EXPECT_FLOAT_EQ(ys[3], c.r.height);
+    }
+}
+
 TEST_F(UiRendererTest, CanvasesDrawBySortingOrderAndTextAndImagesBatchByTexture) {
     GameObject* second = GameObject::Create("Second");
     second->AddComponent<Canvas>()->sortingOrder = -1;
