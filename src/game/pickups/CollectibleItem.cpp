@@ -6,6 +6,8 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/seq/SequenceRunner.h"
 #include "game/audio/MusicSystem.h"
 #include "game/haptics/VibrationEffects.h"
@@ -28,6 +30,38 @@ void CollectibleItem::Collect() {
 
 void CollectibleItem::CollectedHaptic() {
     if (VibrationEffects* effects = VibrationEffects::instance.Get()) effects->CollectibleCollected();
+}
+
+void CollectibleItem::LateUpdate() {
+    const engine::Camera* camera = engine::Camera::Main();
+    if (camera == nullptr) return;
+    const engine::Transform& eye = camera->GetTransform();
+    const float depth = engine::Vector3::Dot(GetTransform().GetPosition() - eye.GetPosition(), eye.Forward());
+    // Behind the camera nothing is drawn anyway; only the last few units in front of it shrink the item.
+    const float size = depth <= 0.0f ? 1.0f
+                                     : engine::Mathf::Clamp01((depth - NEAR_CAMERA_HIDDEN_DEPTH) /
+                                                              (NEAR_CAMERA_FULL_SIZE_DEPTH - NEAR_CAMERA_HIDDEN_DEPTH));
+    if (size == nearCameraSize) return;
+    if (!meshesFound) {
+        meshesFound = true;
+        for (engine::MeshRenderer* renderer : GetGameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+            const engine::Transform& part = renderer->GetTransform();
+            if (&part != &GetTransform())  // the item's own scale is its trigger's
+                shownMeshes.push_back(
+                    {engine::Ref<engine::MeshRenderer>(renderer), part.GetLocalPosition(), part.GetLocalScale()});
+        }
+    }
+    const bool wasHidden = nearCameraSize <= 0.0f;
+    nearCameraSize = size;
+    for (const ShownMesh& mesh : shownMeshes) {
+        engine::MeshRenderer* renderer = mesh.renderer.Get();
+        if (renderer == nullptr) continue;
+        // A zero scale would leave the mesh without a normal matrix: a vanished item is switched off instead.
+        if (size <= 0.0f || wasHidden) renderer->SetEnabled(size > 0.0f);
+        if (size <= 0.0f) continue;
+        renderer->GetTransform().SetLocalPosition(mesh.position * size);
+        renderer->GetTransform().SetLocalScale(mesh.scale * size);
+    }
 }
 
 void CollectibleItem::DisableCollectible() { GetGameObject().SetActive(false); }
