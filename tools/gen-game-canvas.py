@@ -397,9 +397,9 @@ def skins_tab(title_text, skins, tab_caption, tab_method, tab_key):
     banner = {"type": "ImageExtended", "color": ORANGE, "skew": [36, 0], "raycastTarget": False}
     header = obj("Header", rect((0.5, 1), (0.5, 1), (0, -330), (640, 130)), banner, shadow((8, -12)),
                  children=[label("Title", title_text, 76, fill_rect(), DARK_TEXT, shadow=False)[0]])
-    back, _, _ = simple_button("BackButton", "BACK", skins, "BackButton", (150, -140), (240, ROW_HEIGHT), SECONDARY, 54,
+    back, _, _ = simple_button("BackButton", "BACK", skins, "BackButton", (170, -140), (300, ROW_HEIGHT), SECONDARY, 54,
                                anchor=(0, 1))
-    tab, _, _ = simple_button("TabButton", tab_caption, skins, tab_method, (-170, -140), (280, ROW_HEIGHT), SECONDARY, 50,
+    tab, _, _ = simple_button("TabButton", tab_caption, skins, tab_method, (-170, -140), (300, ROW_HEIGHT), SECONDARY, 50,
                               anchor=(1, 1))
     listing = carousel("Carousel")
     status = text("", 46, [1, 1, 1, 0.95], bold=False)
