@@ -1,5 +1,7 @@
 #include "game/pickups/CollectibleItem.h"
 
+#include <algorithm>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
@@ -42,11 +44,16 @@ void CollectibleItem::LateUpdate() {
                                      : engine::Mathf::Clamp01((depth - NEAR_CAMERA_HIDDEN_DEPTH) /
                                                               (NEAR_CAMERA_FULL_SIZE_DEPTH - NEAR_CAMERA_HIDDEN_DEPTH));
     if (size == nearCameraSize) return;
-    if (!meshesFound) {
+    // A mesh replaced since (a pole piece's new skin) is dropped, and the new one joins at its own size.
+    const auto gone = [](const ShownMesh& mesh) { return mesh.renderer.Get() == nullptr; };
+    if (!meshesFound || std::any_of(shownMeshes.begin(), shownMeshes.end(), gone)) {
         meshesFound = true;
+        std::erase_if(shownMeshes, gone);
         for (engine::MeshRenderer* renderer : GetGameObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
             const engine::Transform& part = renderer->GetTransform();
-            if (&part != &GetTransform())  // the item's own scale is its trigger's
+            const bool known = std::any_of(shownMeshes.begin(), shownMeshes.end(),
+                                           [&](const ShownMesh& mesh) { return mesh.renderer.Get() == renderer; });
+            if (!known && &part != &GetTransform())  // the item's own scale is its trigger's
                 shownMeshes.push_back(
                     {engine::Ref<engine::MeshRenderer>(renderer), part.GetLocalPosition(), part.GetLocalScale()});
         }
