@@ -224,8 +224,9 @@ private:
                 if (dynamic_cast<engine::PointerHandler*>(c.get()) != nullptr) targets.push_back({path, r, &t});
                 if (const auto* image = dynamic_cast<const engine::Image*>(c.get()); image && image->color.a >= 0.9f)
                     opaque.push_back({path, r, image->color});
-                if (const auto* text = dynamic_cast<const engine::Text*>(c.get());
-                    text && !text->text.empty() && text->color.a > 0.1f) {
+                // A drop shadow is no text of its own: it sits under the text it darkens.
+                const auto* text = dynamic_cast<const engine::Text*>(c.get());
+                if (text && !text->text.empty() && text->color.a > 0.1f && t.GetGameObject().GetName() != "Shadow") {
                     texts.push_back({path, r, text->color});
                     auto under = std::find_if(opaque.rbegin(), opaque.rend(),
                                               [&](const Painted& p) { return p.rect.Contains(r.Center()); });
