@@ -178,7 +178,8 @@ def gem_counter(name, anchor, pos, counter_type):
 def main_menu():
     screen_obj, component = screen("MainMenuScreen", 0, "MainMenuScreen", {}, [])
     title, _ = label("Title", "SKYSTILT", 170, rect((0.5, 1), (0.5, 1), (0, -360), (1040, 220)), shadow=True)
-    level, level_text = label("Level", "Level 1", 92, rect((0.5, 1), (0.5, 1), (0, -560), (800, 130)), ORANGE,
+    # As wide as its backdrop, less a margin: "Niveau 12" shrinks to fit rather than running past the pill.
+    level, level_text = label("Level", "Level 1", 92, rect((0.5, 1), (0.5, 1), (0, -560), (500, 130)), ORANGE,
                               shadow=False)
     settings_bg = image(SECONDARY, "Circle", raycast=True)
     settings = obj("SettingsButton", rect((0, 1), (0, 1), (125, -125), (160, 160)), settings_bg,
@@ -186,8 +187,9 @@ def main_menu():
                        obj("Icon", rect(size=(96, 96)), image(WHITE, "Gear"))])
     play = text_button("PlayButton", "PLAY", component, "PlayButton", (0, 545), (680, 200), GREEN, 120,
                        anchor=(0.5, 0))
-    hint = obj("Hint", rect((0.5, 0), (0.5, 0), (0, 330), (760, 100)), image([0.05, 0.06, 0.14, 0.5], "RoundedRect"),
-               children=[label("Text", "Tap to vault, hold to glide", 48, fill_rect(), [1, 1, 1, 0.92],
+    hint = obj("Hint", rect((0.5, 0), (0.5, 0), (0, 330), (900, 100)), image([0.05, 0.06, 0.14, 0.5], "RoundedRect"),
+               children=[label("Text", "Tap to vault, hold to glide", 48, rect((0, 0), (1, 1), (0, 0), (-60, 0)),
+                               [1, 1, 1, 0.92],
                                bold=False)[0]])
     gems, _ = gem_counter("GemTotal", (1, 1), (-185, -125), 1)
     component["levelText"] = ref(level_text)
@@ -619,7 +621,7 @@ def watch_ad_button(pos):
     content = obj("Content", fill_rect(), children=[
         label("Reward", "<sprite=\"Coin\" index=0> +25", 56, rect((0, 0.5), (0, 0.5), (30, 0), (190, 100), (0, 0.5)),
               align=MIDDLE_LEFT)[0],
-        label("Caption", "WATCH AD", 56, rect((1, 0.5), (1, 0.5), (-30, 0), (330, 100), (1, 0.5)),
+        label("Caption", "WATCH AD", 56, rect((1, 0.5), (1, 0.5), (-30, 0), (420, 100), (1, 0.5)),
               align=MIDDLE_RIGHT)[0]])
     loading = obj("Loading", fill_rect(), children=[
         label("Caption", "Loading…", 52, fill_rect(20), [1, 1, 1, 0.8], bold=False)[0]], active=False)
@@ -630,7 +632,8 @@ def watch_ad_button(pos):
                         "contentHolder": {"ref": content_id}, "loadingHolder": {"ref": loading_id},
                         "rewardGems": 25, "disabledColor": [0.75, 0.75, 0.8, 0.75]}
     button_component["onClick"] = calls(button_component, "WatchAd")
-    return obj("WatchAdButton", rect((0.5, 0), (0.5, 0), pos, (600, ROW_HEIGHT)), background, button_component,
+    # As wide as PLAY, so that "WERBUNG ANSEHEN" keeps a readable size beside the reward.
+    return obj("WatchAdButton", rect((0.5, 0), (0.5, 0), pos, (680, ROW_HEIGHT)), background, button_component,
                children=[content, loading])
 
 
@@ -723,7 +726,7 @@ def add_new_elements(screens_node):
             child["components"][0]["anchoredPosition"] = [0, -500]
     # A dark pill under the orange level line keeps it readable on the bright desert and blossom skies.
     level_index = next(i for i, child in enumerate(menu["children"]) if child["name"] == "Level")
-    menu["children"].insert(level_index, obj("LevelBackdrop", rect((0.5, 1), (0.5, 1), (0, -500), (420, 124)),
+    menu["children"].insert(level_index, obj("LevelBackdrop", rect((0.5, 1), (0.5, 1), (0, -500), (540, 124)),
                                              image([0.05, 0.06, 0.14, 0.45], "RoundedRect")))
     strip, progression, caption_text = progression_strip((0, -570))
     menu_component["progression"] = ref(progression)
