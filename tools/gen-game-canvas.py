@@ -621,8 +621,7 @@ def watch_ad_button(pos):
     content = obj("Content", fill_rect(), children=[
         label("Reward", "<sprite=\"Coin\" index=0> +25", 56, rect((0, 0.5), (0, 0.5), (30, 0), (190, 100), (0, 0.5)),
               align=MIDDLE_LEFT)[0],
-        label("Caption", "WATCH AD", 56, rect((1, 0.5), (1, 0.5), (-30, 0), (420, 100), (1, 0.5)),
-              align=MIDDLE_RIGHT)[0]])
+        label("Caption", "WATCH AD", 56, rect((1, 0.5), (1, 0.5), (-30, 0), (420, 100), (1, 0.5)))[0]])
     loading = obj("Loading", fill_rect(), children=[
         label("Caption", "Loading…", 52, fill_rect(20), [1, 1, 1, 0.8], bold=False)[0]], active=False)
     content_id, loading_id = Ids.take(), Ids.take()
