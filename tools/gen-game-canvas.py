@@ -179,7 +179,7 @@ def main_menu():
     screen_obj, component = screen("MainMenuScreen", 0, "MainMenuScreen", {}, [])
     title, _ = label("Title", "SKYSTILT", 170, rect((0.5, 1), (0.5, 1), (0, -360), (1040, 220)), shadow=True)
     # As wide as its backdrop, less a margin: "Niveau 12" shrinks to fit rather than running past the pill.
-    level, level_text = label("Level", "Level 1", 92, rect((0.5, 1), (0.5, 1), (0, -560), (500, 130)), ORANGE,
+    level, level_text = label("Level", "Level 1", 92, rect((0.5, 1), (0.5, 1), (0, -560), (500, 120)), ORANGE,
                               shadow=False)
     settings_bg = image(SECONDARY, "Circle", raycast=True)
     settings = obj("SettingsButton", rect((0, 1), (0, 1), (125, -125), (160, 160)), settings_bg,

@@ -200,11 +200,13 @@ struct ShownElements {
     std::vector<Painted> texts;
     /// Per text, the last opaque image drawn before it under its centre (none: the 3D view is behind it).
     std::vector<std::optional<Painted>> behind;
+    /// Per text, the last image of any strength under its centre: the pill or panel it is written on.
+    std::vector<std::optional<Painted>> backdrop;
 
     explicit ShownElements(engine::Transform& screen) { Walk(screen, screen.GetGameObject().GetName()); }
 
 private:
-    std::vector<Painted> opaque;
+    std::vector<Painted> opaque, visible;
 
     static engine::Rect CanvasRect(const engine::RectTransform& rt) {
         engine::Vector2 c[4];
@@ -216,21 +218,27 @@ private:
         }
         return engine::Rect::MinMax(lo, hi);
     }
+    static std::optional<Painted> LastUnder(const std::vector<Painted>& drawn, engine::Vector2 point) {
+        auto under =
+            std::find_if(drawn.rbegin(), drawn.rend(), [&](const Painted& p) { return p.rect.Contains(point); });
+        return under == drawn.rend() ? std::nullopt : std::optional<Painted>(*under);
+    }
     void Walk(engine::Transform& t, const std::string& path) {
         const auto* rt = t.GetGameObject().GetComponent<engine::RectTransform>();
         if (rt != nullptr) {
             const engine::Rect r = CanvasRect(*rt);
             for (const auto& c : t.GetGameObject().Components()) {
                 if (dynamic_cast<engine::PointerHandler*>(c.get()) != nullptr) targets.push_back({path, r, &t});
-                if (const auto* image = dynamic_cast<const engine::Image*>(c.get()); image && image->color.a >= 0.9f)
-                    opaque.push_back({path, r, image->color});
+                if (const auto* image = dynamic_cast<const engine::Image*>(c.get()); image && image->color.a >= 0.3f) {
+                    visible.push_back({path, r, image->color});
+                    if (image->color.a >= 0.9f) opaque.push_back(visible.back());
+                }
                 // A drop shadow is no text of its own: it sits under the text it darkens.
                 const auto* text = dynamic_cast<const engine::Text*>(c.get());
                 if (text && !text->text.empty() && text->color.a > 0.1f && t.GetGameObject().GetName() != "Shadow") {
                     texts.push_back({path, r, text->color});
-                    auto under = std::find_if(opaque.rbegin(), opaque.rend(),
-                                              [&](const Painted& p) { return p.rect.Contains(r.Center()); });
-                    behind.push_back(under == opaque.rend() ? std::nullopt : std::optional<Painted>(*under));
+                    behind.push_back(LastUnder(opaque, r.Center()));
+                    backdrop.push_back(LastUnder(visible, r.Center()));
                 }
             }
         }
@@ -253,7 +261,8 @@ float ContrastRatio(const engine::Color& a, const engine::Color& b) {
 
 // What a finger meets on every screen of the game, at a phone's portrait size, a landscape window down to 540 px
 // tall and a wide one: every control is at least 44 px each way, inside the window and clear of every other
-// control; and every text drawn on a solid face (button captions, badges) stands out from it by 3:1 at least.
+// control; every text drawn on a solid face (button captions, badges) stands out from it by 3:1 at least, and
+// every text written on a pill or panel keeps inside it.
 TEST_F(PackagedGameStatePlayTest, EveryScreensControlsAreAFingersSizeApartAndLegibleInBothOrientations) {
     ASSERT_TRUE(BootToMainMenu()) << LogDump();
     SkinsScreen::instance->Open();
@@ -289,6 +298,16 @@ TEST_F(PackagedGameStatePlayTest, EveryScreensControlsAreAFingersSizeApartAndLeg
                                          text.b * text.a + face.b * (1 - text.a), 1.0f);
                 EXPECT_GE(ContrastRatio(seen, face), 3.0f)
                     << shown.texts[i].name << " on " << shown.behind[i]->name << " is hard to read";
+            }
+            // A text shrinks to fit its own rectangle; on a pill or panel that rectangle must lie inside it, or a
+            // long translation runs past the pill's ends.
+            for (std::size_t i = 0; i < shown.texts.size(); ++i) {
+                const std::optional<ShownElements::Painted>& pill = shown.backdrop[i];
+                if (!pill || (pill->rect.width >= window.width && pill->rect.height >= window.height)) continue;
+                const engine::Rect r = shown.texts[i].rect, p = pill->rect;
+                EXPECT_TRUE(r.x >= p.x - 1 && r.y >= p.y - 1 && r.Max().x <= p.Max().x + 1 &&
+                            r.Max().y <= p.Max().y + 1)
+                    << shown.texts[i].name << " runs out of " << pill->name;
             }
         }
     }
