@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderModule.h"
 #include "engine/seq/SequenceRunner.h"
 #include "game/audio/MusicSystem.h"
 #include "game/haptics/VibrationEffects.h"
@@ -35,6 +36,9 @@ void CollectibleItem::CollectedHaptic() {
 }
 
 void CollectibleItem::LateUpdate() {
+    // Nothing is drawn headless: the shrink would only cost time.
+    engine::RenderModule* render = engine::RenderModule::Current();
+    if (render != nullptr && !render->Backend().WantsFrames()) return;
     const engine::Camera* camera = engine::Camera::Main();
     if (camera == nullptr) return;
     const engine::Transform& eye = camera->GetTransform();
