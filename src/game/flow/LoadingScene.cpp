@@ -23,6 +23,9 @@ void LoadingScene::Awake() {
     if (defaultResWidth <= 0) defaultResWidth = engine::Screen::width;
     if (defaultResHeight <= 0) defaultResHeight = engine::Screen::height;
     if (defaultResRate <= 0) defaultResRate = DEFAULT_REFRESH_RATE;
+    // The loading bar is drawn into the same multisampled target as the game, so the driver's programs built
+    // for it serve the menu too.
+    SceneInitializer::ChooseAntiAliasing();
 }
 
 void LoadingScene::Start() { engine::StartSequence(*this, LoadingScreenSequence()); }
