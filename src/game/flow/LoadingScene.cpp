@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/JsonAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -76,7 +78,21 @@ void LoadingScene::StartLoading() {
 void LoadingScene::RefreshLoadState() {
     if (isSceneLoaded || !gameSceneLoadingHandle) return;
     // A load held back from activation waits at 0.9: that is loaded, as far as this scene is concerned.
-    if (gameSceneLoadingHandle->IsDone() || gameSceneLoadingHandle->Progress() >= 0.9f) isSceneLoaded = true;
+    if (gameSceneLoadingHandle->IsDone() || gameSceneLoadingHandle->Progress() >= 0.9f) {
+        isSceneLoaded = true;
+        PreloadGameSceneAssets();
+    }
+}
+
+void LoadingScene::PreloadGameSceneAssets() {
+    // On a display only: headless runs keep every load on the frame it always had, so recorded runs replay step
+    // for step.
+    if (engine::Application::headless) return;
+    engine::AssetStore& store = engine::AssetStore::Shared();
+    const auto* scene = store.LoadAsync(gameSceneReference.Key())->ResultAs<engine::JsonAsset>();
+    if (scene == nullptr) return;
+    // The scene's prefabs, textures and sounds load while the bar shows instead of in the scene's first frame.
+    store.PreloadReferences(scene->Document());
 }
 
 engine::Sequence LoadingScene::LoadingScreenSequence() {
