@@ -89,7 +89,9 @@ void LoadingScene::PreloadGameSceneAssets() {
     // for step.
     if (engine::Application::headless) return;
     engine::AssetStore& store = engine::AssetStore::Shared();
-    const auto* scene = store.LoadAsync(gameSceneReference.Key())->ResultAs<engine::JsonAsset>();
+    if (store.Locate(gameSceneReference.Key()).empty()) return;  // a scene from elsewhere (tests)
+    std::shared_ptr<engine::LoadHandle> handle = store.LoadAsync(gameSceneReference.Key());
+    const auto* scene = handle->IsDone() ? handle->ResultAs<engine::JsonAsset>() : nullptr;
     if (scene == nullptr) return;
     // The scene's prefabs, textures and sounds load while the bar shows instead of in the scene's first frame.
     store.PreloadReferences(scene->Document());
