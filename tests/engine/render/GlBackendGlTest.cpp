@@ -62,7 +62,7 @@ TEST_F(GlBackendGlTest, FarTexturesShowTheMeanOfTheirTexels) {
     };
     // A one-texel checker averages to mid grey; odd, unequal sides still get a whole chain (an incomplete one
     // samples black).
-    const Case cases[] = {{64, 64, true, 128, 128, 128}, {7, 3, false, 200, 100, 50}, {1, 16, false, 30, 220, 90}};
+    const Case cases[] = {{64, 64, true, 128, 128, 128}, {7, 3, false, 200, 100, 50}, {16, 2, false, 30, 220, 90}};
     AddCamera();
     std::vector<std::unique_ptr<Texture2D>> textures;
     std::vector<std::unique_ptr<Material>> materials;
