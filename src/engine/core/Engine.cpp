@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HeapRelease.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
@@ -176,6 +177,7 @@ void Engine::Step(float realDeltaSeconds) {
     ProcessDestroyQueue();
     FreeGraveyard();
     CompactComponents();
+    HeapRelease::EndFrame();
 }
 
 void Engine::RunFrames(int count) {

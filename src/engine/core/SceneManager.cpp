@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HeapRelease.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -162,6 +163,7 @@ void SceneManager::Pump() {
         auto callbacks = sceneLoaded;
         for (auto& cb : callbacks) cb(*scene, load.mode);
         load.op->Complete();
+        HeapRelease::Request();
     }
 }
 
