@@ -10,7 +10,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/HeapRelease.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
@@ -177,7 +176,6 @@ void Engine::Step(float realDeltaSeconds) {
     ProcessDestroyQueue();
     FreeGraveyard();
     CompactComponents();
-    HeapRelease::EndFrame();
 }
 
 void Engine::RunFrames(int count) {

@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/HeapRelease.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -163,7 +162,6 @@ void SceneManager::Pump() {
         auto callbacks = sceneLoaded;
         for (auto& cb : callbacks) cb(*scene, load.mode);
         load.op->Complete();
-        HeapRelease::Request();
     }
 }
 

@@ -9,7 +9,6 @@
 
 #include "TestSupport.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/HeapRelease.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -91,23 +90,6 @@ TEST_F(SceneLoading, LoadCompletesInTheAsyncPhaseAndWakesTheObjects) {
     EXPECT_LT(at("#Async"), at("Level.Awake"));
     EXPECT_LT(at("Level.OnEnable"), at("#LateUpdate"));
     EXPECT_EQ(at("Level.Update"), static_cast<long>(frame.size())) << "first Update is next frame";
-}
-
-TEST_F(SceneLoading, FinishedLoadHandsTheFreeHeapBackAFewFramesLater) {
-    *ready = false;
-    Scenes().LoadSceneAsync("Level");
-    RunFrames(2);
-    EXPECT_EQ(HeapRelease::PendingFrames(), 0) << "nothing is released while the load waits";
-    *ready = true;
-    RunFrames(1);
-    EXPECT_EQ(HeapRelease::PendingFrames(), HeapRelease::SETTLE_FRAMES - 1) << "the frame of the load counts";
-    RunFrames(HeapRelease::SETTLE_FRAMES - 2);
-    EXPECT_EQ(HeapRelease::PendingFrames(), 1);
-    Scenes().LoadSceneAsync("Menu");
-    RunFrames(1);
-    EXPECT_EQ(HeapRelease::PendingFrames(), HeapRelease::SETTLE_FRAMES - 1) << "a second load moves the release later";
-    RunFrames(HeapRelease::SETTLE_FRAMES - 1);
-    EXPECT_EQ(HeapRelease::PendingFrames(), 0);
 }
 
 TEST_F(SceneLoading, HeldActivationWaitsAtNinetyPercent) {

@@ -11,7 +11,6 @@
 #include "TestSupport.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Application.h"
-#include "engine/core/HeapRelease.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/StaticResets.h"
 #include "engine/input/Input.h"
@@ -60,8 +59,6 @@ TEST(StaticResets, EngineStaticsGoBackToTheirStartValues) {
         {"NativeBridge", [] { engine::NativeBridge::SetProfile({.apiLevel = 21, .hasVibrator = false}); },
          [] { return engine::NativeBridge::Profile().apiLevel == 33 && engine::NativeBridge::Profile().hasVibrator; }},
         {"AudioListener", [] { engine::AudioListener::pause = true; }, [] { return !engine::AudioListener::pause; }},
-        {"HeapRelease", [] { engine::HeapRelease::Request(); },
-         [] { return engine::HeapRelease::PendingFrames() == 0; }},
     });
 
     int ran = 0;
