@@ -19,9 +19,12 @@ void SceneInitializer::Awake() {
     Save::settingsData.Load();
     engine::Application::targetFrameRate = TARGET_FRAME_RATE;
     isLowEndDevice = IsLowEndDevice();
-    // Multisampling where the device can afford it; the frame-budget watcher turns it off again when frames
-    // run late.
-    engine::QualitySettings::antiAliasing = isLowEndDevice ? 0 : ANTI_ALIASING;
+    // Multisampling where the device can afford it, chosen by the first game scene only: the frame-budget
+    // watcher turns it off when frames run late, and later scenes leave that decision standing.
+    if (!qualityChosen) {
+        engine::QualitySettings::antiAliasing = isLowEndDevice ? 0 : ANTI_ALIASING;
+        qualityChosen = true;
+    }
     engine::StartSequence(*this, Initialize());
 }
 
@@ -59,6 +62,7 @@ SKYSTILT_REGISTER_TYPE(SceneInitializer)
 namespace {
 const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "SceneInitializer", [] {
     SceneInitializer::remotesLoaded = false;
+    SceneInitializer::qualityChosen = false;
     SceneInitializer::isLowEndDevice = true;
 });
 }  // namespace

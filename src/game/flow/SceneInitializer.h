@@ -17,6 +17,8 @@ public:
     static inline bool isLowEndDevice = true;
     /// The first game scene has seen the SDK initialised; true for the rest of the process.
     static inline bool remotesLoaded = false;
+    /// The first game scene has set the rendering quality; later ones keep it as the frame-budget watcher left it.
+    static inline bool qualityChosen = false;
 
     void Awake() override;
 
