@@ -185,6 +185,8 @@ bool GlBackend::Initialize() {
         !BuildProgram(particle, GlShaderSources::PARTICLE_VERTEX, GlShaderSources::PARTICLE_FRAGMENT, "", "particle") ||
         !BuildProgram(shadow, GlShaderSources::SHADOW_VERTEX, GlShaderSources::SHADOW_FRAGMENT, "", "shadow"))
         return false;
+    // Every program is built: the driver may drop its compiler state (Mesa frees its built-in function library).
+    if (gl.releaseShaderCompiler) gl.releaseShaderCompiler();
     // The lit program samples the shadow map even when no pass ran (strength 0), so a depth texture is
     // always bound to its unit.
     if (!PrepareShadowMap(std::max(1, QualitySettings::shadowResolution))) Log::Warning("OpenGL: no shadow map");
@@ -702,7 +704,9 @@ bool GlBackend::PrepareShadowMap(int size) {
     gl.genTextures(1, &shadowTexture);
     gl.activeTexture(GL_TEXTURE0 + SHADOW_UNIT);
     gl.bindTexture(GL_TEXTURE_2D, shadowTexture);
-    gl.texImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits resolve the light's depth range far finer than the comparison bias, at half the memory of 24.
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                  nullptr);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

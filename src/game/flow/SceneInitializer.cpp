@@ -29,7 +29,11 @@ bool SceneInitializer::IsLowEndDevice() {
 }
 
 void SceneInitializer::ChooseAntiAliasing() {
+    // Chosen once per process: the frame-budget watcher turns multisampling off when frames run late, and
+    // later scenes leave that decision standing.
+    if (qualityChosen) return;
     engine::QualitySettings::antiAliasing = IsLowEndDevice() ? 0 : ANTI_ALIASING;
+    qualityChosen = true;
 }
 
 engine::Sequence SceneInitializer::Initialize() {
@@ -61,6 +65,7 @@ SKYSTILT_REGISTER_TYPE(SceneInitializer)
 namespace {
 const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "SceneInitializer", [] {
     SceneInitializer::remotesLoaded = false;
+    SceneInitializer::qualityChosen = false;
     SceneInitializer::isLowEndDevice = true;
 });
 }  // namespace
