@@ -19,15 +19,17 @@ void SceneInitializer::Awake() {
     Save::settingsData.Load();
     engine::Application::targetFrameRate = TARGET_FRAME_RATE;
     isLowEndDevice = IsLowEndDevice();
-    // Multisampling where the device can afford it; the frame-budget watcher turns it off again when frames
-    // run late.
-    engine::QualitySettings::antiAliasing = isLowEndDevice ? 0 : ANTI_ALIASING;
+    ChooseAntiAliasing();
     engine::StartSequence(*this, Initialize());
 }
 
 bool SceneInitializer::IsLowEndDevice() {
     std::optional<int> api = engine::NativeBridge::GetStaticInt("android.os.Build$VERSION", "SDK_INT");
     return api.has_value() && *api < LOW_END_API_LEVEL;
+}
+
+void SceneInitializer::ChooseAntiAliasing() {
+    engine::QualitySettings::antiAliasing = IsLowEndDevice() ? 0 : ANTI_ALIASING;
 }
 
 engine::Sequence SceneInitializer::Initialize() {

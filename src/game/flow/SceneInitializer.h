@@ -22,6 +22,9 @@ public:
 
     /// The platform reports an Android API level below 28.
     static bool IsLowEndDevice();
+    /// Multisampling where the device can afford it (QualitySettings::antiAliasing); the frame-budget watcher
+    /// turns it off again when frames run late.
+    static void ChooseAntiAliasing();
     /// Cover opaque, level catalogue, asset manager.
     void Initialized();
 
