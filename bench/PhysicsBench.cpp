@@ -124,6 +124,30 @@ void BM_Raycast1000LongRays(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast1000LongRays)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The sync before a step or a query in the level above, with state.range(0) of its static boxes
+// moved since the last one (a few moving platforms and pickups; none between two queries).
+void BM_SyncLevel(benchmark::State& state) {
+    Bench bench;
+    Random rng(7);
+    BuildLevel(rng);
+    bench.engine->RunFixedSteps(2);
+    std::vector<Transform*> moving;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject* go = GameObject::Create("mover");
+        go->GetTransform().SetPosition({0.0f, 1.0f, i * 100.0f});
+        go->AddComponent<BoxCollider>();
+        moving.push_back(&go->GetTransform());
+    }
+    bench.world->SyncTransforms();
+    float shift = 0.0f;
+    for (auto _ : state) {
+        shift = shift > 0.0f ? 0.0f : 0.5f;
+        for (Transform* t : moving) t->SetPosition({shift, 1.0f, t->GetPosition().z});
+        bench.world->SyncTransforms();
+    }
+}
+BENCHMARK(BM_SyncLevel)->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 // Counts the contact calls it gets, as game components would react to them.
 class ContactCounter : public Component {
 public:

@@ -64,25 +64,39 @@ void ForEachCollider(const btBroadphaseProxy* proxy, Fn&& fn) {
     }
 }
 
+// The broad phase's ray walk as btDbvtBroadphase::rayTest does it (the dynamic tree, then the
+// static one, depth first, second child first, the same box test), calling fn(proxy) for each
+// leaf box the ray enters, in the same order, without a virtual call per leaf.
 template <class Fn>
-class RayCandidates : public btBroadphaseRayCallback {
-public:
-    RayCandidates(const btVector3& from, const btVector3& to, Fn& f) : fn(f) {
-        btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+void WalkRay(btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to, const btVector3& grow, Fn&& fn) {
+    const btVector3 dir = (to - from).normalized();
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int i = 0; i < 3; ++i) {
+        inverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+        signs[i] = inverse[i] < 0.0f;
+    }
+    const float length = dir.dot(to - from);
+    thread_local std::vector<const btDbvtNode*> stack;
+    for (const btDbvt& tree : broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            const btVector3 bounds[2] = {node->volume.Mins() - grow, node->volume.Maxs() + grow};
+            float entry = 1.0f;
+            if (!btRayAabb2(from, inverse, signs, bounds, entry, 0.0f, length)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                fn(static_cast<const btBroadphaseProxy*>(node->data));
+            }
         }
-        m_lambda_max = dir.dot(to - from);
     }
-    bool process(const btBroadphaseProxy* proxy) override {
-        ForEachCollider(proxy, fn);
-        return true;
-    }
-
-private:
-    Fn& fn;
-};
+}
 
 template <class Fn>
 class BoxCandidates : public btBroadphaseAabbCallback {
@@ -121,9 +135,9 @@ void FillHit(const ColliderEntry& e, const detail::ShapeHit& h, RaycastHit& hit)
 }
 
 template <class Fn>
-void CastRay(btBroadphaseInterface& broadphase, const Ray& ray, Fn& fn, const btVector3& grow = btVector3(0, 0, 0)) {
-    RayCandidates<Fn> candidates(ray.from, ray.from + ray.dir * ray.length, fn);
-    broadphase.rayTest(ray.from, ray.from + ray.dir * ray.length, candidates, -grow, grow);
+void CastRay(btDbvtBroadphase& broadphase, const Ray& ray, Fn& fn, const btVector3& grow = btVector3(0, 0, 0)) {
+    WalkRay(broadphase, ray.from, ray.from + ray.dir * ray.length, grow,
+            [&](const btBroadphaseProxy* proxy) { ForEachCollider(proxy, fn); });
 }
 
 }  // namespace

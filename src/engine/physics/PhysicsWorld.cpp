@@ -276,13 +276,14 @@ void PhysicsWorld::Add(Collider& collider) {
     auto e = std::make_unique<ColliderEntry>();
     e->owner = this;
     e->collider = &collider;
+    e->transform = &collider.GetTransform();
     e->id = nextColliderId++;
     e->listIndex = colliders.size();
     collider.entry = e.get();
     ColliderEntry& entry = *e;
     colliders.push_back(std::move(e));
     Attach(entry, FindBody(collider));
-    entry.ancestry = Ancestry(collider.GetTransform());
+    entry.ancestry = Ancestry(*entry.transform);
     structureChanged = true;
 }
 
@@ -301,6 +302,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     auto b = std::make_unique<BodyEntry>();
     b->owner = this;
     b->rb = &rb;
+    b->transform = &rb.GetTransform();
     b->id = nextBodyId++;
     b->listIndex = bodies.size();
     b->emptyShape = std::make_unique<btCompoundShape>(false);
@@ -366,7 +368,7 @@ void PhysicsWorld::Attach(ColliderEntry& entry, BodyEntry* body) {
 
 void PhysicsWorld::Reattach(ColliderEntry& entry) {
     Attach(entry, FindBody(*entry.collider));
-    entry.ancestry = Ancestry(entry.collider->GetTransform());
+    entry.ancestry = Ancestry(*entry.transform);
 }
 
 // ---- Sync --------------------------------------------------------------------------------------------
@@ -384,15 +386,23 @@ void PhysicsWorld::Sync() {
 
     for (auto& b : bodies) {
         if (!b) continue;
-        Transform& t = b->rb->GetTransform();
+        Transform& t = *b->transform;
         if (t.hasChanged) {
             b->poseDirty = true;
             seen.push_back(&t);
         }
         if (matrixChanged) b->needsRebuild = true;
     }
-    for (std::size_t i = 0; i < colliders.size(); ++i)
-        if (ColliderEntry* e = colliders[i].get()) SyncCollider(*e, matrixChanged);
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        ColliderEntry* e = colliders[i].get();
+        if (!e) continue;
+        // Most colliders neither moved nor changed a field since the last sync.
+        const Collider& c = *e->collider;
+        if (e->built && !matrixChanged && !e->transform->hasChanged && c.isTrigger == e->isTrigger &&
+            c.center == e->center && ColliderAccess::ShapeKey(c) == e->shapeKey)
+            continue;
+        SyncCollider(*e, matrixChanged);
+    }
     for (auto& b : bodies)
         if (b) SyncBody(*b);
 
@@ -410,7 +420,7 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::SyncCollider(ColliderEntry& e, bool matrixChanged) {
     Collider& c = *e.collider;
-    Transform& t = c.GetTransform();
+    Transform& t = *e.transform;
     bool rebuild = !e.built;
     const bool moved = t.hasChanged;
     if (moved) {
@@ -453,7 +463,7 @@ void PhysicsWorld::BuildCollider(ColliderEntry& e) {
     }
     RemoveStandalone(e);
 
-    const Transform& t = c.GetTransform();
+    const Transform& t = *e.transform;
     detail::ShapeDesc desc;
     btTransform pose;
     e.hasShape = ColliderAccess::Describe(c, desc, pose);
@@ -505,7 +515,7 @@ void PhysicsWorld::PlaceStandalone(ColliderEntry& e) {
 }
 
 btTransform PhysicsWorld::BodyFrameFromTransform(const BodyEntry& b) const {
-    const Transform& t = b.rb->GetTransform();
+    const Transform& t = *b.transform;
     return detail::MakeTransform(t.GetRotation(), t.GetPosition());
 }
 
@@ -539,7 +549,7 @@ void PhysicsWorld::RebuildBody(BodyEntry& b) {
     btVector3 weighted(0, 0, 0), plain(0, 0, 0);
     for (ColliderEntry* e : b.colliders) {
         if (!e->built || !e->InCompound()) continue;
-        const Transform& t = e->collider->GetTransform();
+        const Transform& t = *e->transform;
         e->pose = detail::MakeTransform(t.GetRotation(), t.TransformPoint(e->center));
         e->localPose = toLocal * e->pose;
         e->childIndex = static_cast<int>(b.solids.size());
@@ -784,13 +794,13 @@ void PhysicsWorld::PostStep() {
         if (!b.wasActive && !body.isActive()) continue;
 
         const btTransform frame = b.Frame();
-        Transform& t = rb.GetTransform();
+        Transform& t = *b.transform;
         t.SetPositionAndRotation(FromBt(frame.getOrigin()), FromBt(frame.getRotation()));
         t.hasChanged = false;
         // The body's colliders moved with it: standalone ones (triggers, meshes) follow now; the
         // shape's own children keep their place in the body.
         for (ColliderEntry* e : b.colliders) {
-            Transform& ct = e->collider->GetTransform();
+            Transform& ct = *e->transform;
             if (e->object) {
                 e->pose = detail::MakeTransform(ct.GetRotation(), ct.TransformPoint(e->center));
                 PlaceStandalone(*e);

@@ -213,6 +213,30 @@ TEST_F(PhysicsQuery, QueriesSeeLayerChangesAndEnablingAtOnceAndMovesByTheNextFra
     EXPECT_NEAR(hit.distance, 2.5f, EPS);
 }
 
+// Field edits of a collider that does not move reach the queries of the next frame.
+TEST_F(PhysicsQuery, QueriesSeeFieldEditsOfAStillCollider) {
+    BoxCollider* box = Box("box", {0, 0, 5}, {1, 1, 1});
+    RunFixedSteps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, EPS);
+
+    box->size = {3, 3, 3};
+    RunFrames(1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 3.5f, EPS);
+
+    box->center = {0, 0, -1};
+    RunFrames(1);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, EPS);
+
+    box->isTrigger = true;
+    RunFrames(1);
+    EXPECT_FALSE(
+        Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, Physics::ALL_LAYERS, Physics::QueryTriggerInteraction::Ignore));
+}
+
 TEST_F(PhysicsQuery, ShapesFollowTheLossyScale) {
     GameObject* parent = Object("parent", {0, 0, 0});
     parent->GetTransform().SetLocalScale({2, 2, 2});

@@ -26,21 +26,25 @@ struct BodyEntry;
 enum class ObjectTag : int { None = 0, Collider = 1, Body = 2 };
 
 struct ColliderEntry {
+    // What every sync reads first, kept together: the collider, its transform and the fields a
+    // change is detected by.
+    Collider* collider = nullptr;    // valid while registered
+    Transform* transform = nullptr;  // the collider's own, fixed for its life
+    bool built = false;
+    bool isTrigger = false;  // as last applied to Bullet, like the fields below
+    Vector3 center;
+    Vector4 shapeKey;
+
     PhysicsWorld* owner = nullptr;
-    Collider* collider = nullptr;  // valid while registered
-    uint32_t id = 0;               // registration order, never reused
+    uint32_t id = 0;  // registration order, never reused
     std::size_t listIndex = 0;
     BodyEntry* body = nullptr;  // attached body
     uint64_t ancestry = 0;      // hash of the transform chain when the body was looked up
 
     // As last applied to Bullet.
-    bool built = false;
     bool hasShape = false;
-    bool isTrigger = false;
     int layer = 0;
-    Vector3 center;
     Vector3 scale{1, 1, 1};
-    Vector4 shapeKey;
     ShapeDesc shape;
     btTransform pose = btTransform::getIdentity();       // world pose of the shape (standalone objects)
     btTransform localPose = btTransform::getIdentity();  // in the body's frame (compound children)
@@ -55,7 +59,8 @@ struct ColliderEntry {
 
 struct BodyEntry {
     PhysicsWorld* owner = nullptr;
-    Rigidbody* rb = nullptr;  // valid while registered
+    Rigidbody* rb = nullptr;         // valid while registered
+    Transform* transform = nullptr;  // the body's own
     uint32_t id = 0;
     std::size_t listIndex = 0;
     std::vector<ColliderEntry*> colliders;  // attached, in id order
