@@ -46,24 +46,36 @@ std::string Table(const RunOutcome& o) {
 }
 
 TEST(AutoplayPlay, RecordedRunReplaysWithTheSameRunnerStateEverySecond) {
-    const engine::test::ScratchDir recordDir("skystilt-play"), replayDir("skystilt-play");
-    const fs::path recording = recordDir.Path() / "run.json";
-    RunOutcome recorded = RunGame(recordDir, "--autoplay --levels 1 --max-seconds 40 --data-dir '" +
-                                                 recordDir.Path().string() + "' --record '" + recording.string() + "'");
-    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
-    ASSERT_TRUE(recorded.report.contains("stateHashes")) << recorded.report.dump();
-    ASSERT_GE(recorded.report["stateHashes"].size(), 10u);
+    // Onboarding prompts and the finisher slow the game, so bot presses land in frames that share their step
+    // count with others; five levels cross all four prompts, and the human bot's late presses fall elsewhere.
+    struct Case {
+        const char* bot;
+        double seconds;
+    };
+    for (const Case c :
+         {Case{"--levels 1", 40.0}, Case{"--levels 5", 150.0}, Case{"--bot-profile human --seed 5 --levels 1", 40.0}}) {
+        SCOPED_TRACE(c.bot);
+        const engine::test::ScratchDir recordDir("skystilt-play"), replayDir("skystilt-play");
+        const fs::path recording = recordDir.Path() / "run.json";
+        const std::string limit = " --max-seconds " + std::to_string(c.seconds);
+        RunOutcome recorded =
+            RunGame(recordDir, std::string("--autoplay ") + c.bot + limit + " --data-dir '" +
+                                   recordDir.Path().string() + "' --record '" + recording.string() + "'");
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+        ASSERT_TRUE(recorded.report.contains("stateHashes")) << recorded.report.dump();
+        ASSERT_GE(recorded.report["stateHashes"].size(), 10u);
 
-    RunOutcome replayed = RunGame(replayDir, "--max-seconds 40 --data-dir '" + replayDir.Path().string() +
-                                                 "' --input '" + recording.string() + "'");
-    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
-    EXPECT_EQ(replayed.report.value("replayCheck", ""), "match");
-    // The recording stops when the bot has finished its level; the replay runs on past it.
-    const engine::Json& want = recorded.report["stateHashes"];
-    const engine::Json& got = replayed.report["stateHashes"];
-    ASSERT_GE(got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "second " << i + 1;
-    EXPECT_EQ(replayed.report.value("state", ""), recorded.report.value("state", ""));
+        RunOutcome replayed = RunGame(
+            replayDir, limit + " --data-dir '" + replayDir.Path().string() + "' --input '" + recording.string() + "'");
+        ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+        EXPECT_EQ(replayed.report.value("replayCheck", ""), "match");
+        // The recording stops when the bot has finished its levels; the replay runs on past it.
+        const engine::Json& want = recorded.report["stateHashes"];
+        const engine::Json& got = replayed.report["stateHashes"];
+        ASSERT_GE(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "second " << i + 1;
+        EXPECT_EQ(replayed.report.value("state", ""), recorded.report.value("state", ""));
+    }
 }
 
 TEST(AutoplayPlay, BotCompletesThePackagedLevelsAndTheConfiguredOnes) {

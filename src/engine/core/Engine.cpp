@@ -116,13 +116,15 @@ void Engine::Step(float realDeltaSeconds) {
     Time::frameCount++;
     Mark(Phase::Time);
 
-    // 2. Input
+    // 2. Input (the frame's fixed steps are counted first; polling changes neither clock)
+    fixedAccumulator += Time::deltaTime;
+    const float fixedDt = Time::fixedDeltaTime;
+    fixedStepsThisFrame = 0;
+    for (double a = fixedAccumulator; fixedDt > 0.0f && a + 1e-9 >= fixedDt; a -= fixedDt) ++fixedStepsThisFrame;
     Mark(Phase::Input);
     for (EngineModule* m : modules) m->PollInput();
 
     // 3. Fixed steps
-    fixedAccumulator += Time::deltaTime;
-    const float fixedDt = Time::fixedDeltaTime;
     const double frameTime = Time::time;
     const float frameDelta = Time::deltaTime;
     while (fixedDt > 0.0f && fixedAccumulator + 1e-9 >= fixedDt) {

@@ -47,6 +47,9 @@ public:
     /// Runs frames until `count` more fixed steps have run (exactly `count` while a frame holds at
     /// most one step, as with the default settings). Gives up when the time scale is 0.
     void RunFixedSteps(int count);
+    /// Fixed steps the current frame runs (known from its input phase on, so input can tell whether this
+    /// is the frame's last look before the step count moves).
+    int FixedStepsThisFrame() const { return fixedStepsThisFrame; }
 
     /// Modules are called in the order they were added; the engine does not own them.
     void AddModule(EngineModule* module);
@@ -137,6 +140,7 @@ private:
     std::vector<std::unique_ptr<Object>> graveyard;
     std::vector<std::unique_ptr<Scene>> graveyardScenes;
     double fixedAccumulator = 0.0;
+    int fixedStepsThisFrame = 0;
     bool shuttingDown = false;
 };
 

@@ -11,14 +11,23 @@
 namespace engine {
 
 void InputRecorder::Capture(long long stepsBeforeInput) {
-    if (stepsBeforeInput >= 0) stepClock = true;
+    if (stepsBeforeInput >= 0) {
+        stepClock = true;
+        framesAtStep = stepsBeforeInput == lastStep ? framesAtStep + 1 : 0;
+        lastStep = stepsBeforeInput;
+    }
+    auto stamp = [&](Json& e) {
+        e["frame"] = Time::frameCount;
+        if (stepsBeforeInput < 0) return;
+        e["step"] = stepsBeforeInput;
+        if (framesAtStep > 0) e["frameInStep"] = framesAtStep;
+    };
     const bool held = Input::GetMouseButton(0);
     const Vector2 p{Input::mousePosition.x / static_cast<float>(std::max(1, Screen::width)),
                     Input::mousePosition.y / static_cast<float>(std::max(1, Screen::height))};
     auto event = [&](const char* type) {
         Json e = Json::object();
-        e["frame"] = Time::frameCount;
-        if (stepsBeforeInput >= 0) e["step"] = stepsBeforeInput;
+        stamp(e);
         e["type"] = type;
         e["x"] = std::round(static_cast<double>(p.x) * 10000.0) / 10000.0;
         e["y"] = std::round(static_cast<double>(p.y) * 10000.0) / 10000.0;
@@ -45,8 +54,7 @@ void InputRecorder::Capture(long long stepsBeforeInput) {
         for (bool isDown : {true, false}) {
             if (isDown ? !Input::GetKeyDown(key) : !Input::GetKeyUp(key)) continue;
             Json e = Json::object();
-            e["frame"] = Time::frameCount;
-            if (stepsBeforeInput >= 0) e["step"] = stepsBeforeInput;
+            stamp(e);
             e["type"] = isDown ? "keydown" : "keyup";
             e["key"] = name;
             events.push_back(std::move(e));

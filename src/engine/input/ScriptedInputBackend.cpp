@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -19,6 +20,11 @@ Vector2 ToPixels(Vector2 fraction) {
 }
 
 long long When(const ScriptedInputBackend::Event& e) { return e.frame >= 0 ? e.frame : e.step; }
+
+bool Earlier(const ScriptedInputBackend::Event& a, const ScriptedInputBackend::Event& b) {
+    if (When(a) != When(b)) return When(a) < When(b);
+    return a.frame < 0 && b.frame < 0 && a.frameInStep < b.frameInStep;
+}
 
 /// The text member `key` of an object: "" when absent, nullopt when present but not text.
 std::optional<std::string> TextMember(const Json& object, const char* key) {
@@ -81,6 +87,14 @@ bool ScriptedInputBackend::Load(const Json& doc, const std::string& what) {
         if ((e.frame < 0 && e.step < 0)) {
             bad("needs a non-negative integer \"frame\" or \"step\"");
             continue;
+        }
+        if (e.step >= 0 && j.contains("frameInStep")) {
+            const Json& k = j["frameInStep"];
+            if (!k.is_number_integer() || k.get<long long>() < 0 || k.get<long long>() > 1000000) {
+                bad("\"frameInStep\" must be a whole number from 0");
+                continue;
+            }
+            e.frameInStep = static_cast<int>(k.get<long long>());
         }
         const std::string type = TextMember(j, "type").value_or("");
         if (type == "down")
@@ -231,15 +245,26 @@ void ScriptedInputBackend::Apply(const Event& e) {
 
 void ScriptedInputBackend::Drain(Queue& q, bool byFrames) {
     if (!q.sorted) {
-        std::stable_sort(q.events.begin() + static_cast<std::ptrdiff_t>(q.next), q.events.end(),
-                         [](const Event& a, const Event& b) { return When(a) < When(b); });
+        std::stable_sort(q.events.begin() + static_cast<std::ptrdiff_t>(q.next), q.events.end(), Earlier);
         q.sorted = true;
     }
     const long long now = byFrames ? Time::frameCount : Time::fixedStepCount;
-    while (q.next < q.events.size() && When(q.events[q.next]) <= now) Apply(q.events[q.next++]);
+    // The last input phase before the step count moves takes whatever is still due at this count.
+    const bool lastAtStep = !byFrames && Engine::Current() && Engine::Current()->FixedStepsThisFrame() > 0;
+    auto due = [&](const Event& e) {
+        if (When(e) != now) return When(e) < now;
+        return byFrames || lastAtStep || e.frameInStep <= pollsAtStep;
+    };
+    while (q.next < q.events.size() && due(q.events[q.next])) Apply(q.events[q.next++]);
 }
 
 void ScriptedInputBackend::Poll() {
+    if (Time::fixedStepCount != pollStep) {
+        pollStep = Time::fixedStepCount;
+        pollsAtStep = 0;
+    } else {
+        ++pollsAtStep;
+    }
     Drain(byFrame, true);
     Drain(byStep, false);
     if (pointerPending) {

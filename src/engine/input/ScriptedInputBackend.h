@@ -9,7 +9,10 @@
 // An event keyed by "frame" N applies in the input phase of frame N (Time::frameCount == N); one keyed by
 // "step" S applies in the first input phase after S fixed steps have run, so step S + 1 sees it.
 // "finger" (default 0) selects one of several virtual fingers. With {"clock": "step"} at the top (what
-// InputRecorder writes), events that carry both keys replay by "step".
+// InputRecorder writes), events that carry both keys replay by "step". While the game runs slowly or is
+// paused, several frames pass at one step count: "frameInStep" K (default 0) holds such an event back to
+// the input phase that saw K others at that step count before it, though never past the frame whose fixed
+// steps move the count on, so a replay at another frame rate still lands on the same step.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +30,8 @@ public:
     struct Event {
         long long frame = -1;
         long long step = -1;
+        /// Step clock: input phases at this step count that come before the event's.
+        int frameInStep = 0;
         EventType type = EventType::Down;
         Vector2 position{-1.0f, -1.0f};  // negative: keep the finger's last position
         int finger = 0;
@@ -77,6 +82,9 @@ private:
 
     Queue byFrame;
     Queue byStep;
+    /// The step count at the last poll and how many polls saw it before this one.
+    long long pollStep = -1;
+    int pollsAtStep = 0;
     std::vector<FingerState> fingers;
     bool pointerPending = false;
     bool pointerDown = false;

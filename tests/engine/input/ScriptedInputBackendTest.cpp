@@ -222,5 +222,65 @@ TEST_F(ScriptedInputBackendTest, StepClockRecordingReplaysAtAnyFrameRateOnTheSam
     EXPECT_EQ(again->firstHeldStep, recordedStep);
 }
 
+TEST_F(ScriptedInputBackendTest, SlowMotionStepClockRecordingReplaysOnTheSameFrames) {
+    // At a quarter of the speed about five frames share each step count; the press and the release come in
+    // later ones. A recording without the frame within the step (an older one) still replays on its step.
+    struct Case {
+        bool keepFrameInStep;
+        bool sameFrames;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        RestartEngine();
+        Input::Reset();
+        Time::timeScale = 0.25f;
+        auto record = std::make_unique<ScriptedInputBackend>();
+        record->PressAt(8, {0.5f, 0.5f});
+        record->ReleaseAt(10);
+        InputModule recordModule(std::move(record));
+        GetEngine().AddModule(&recordModule);
+        InputRecorder recorder;
+        std::vector<long long> stepsAt(1, 0);
+        for (int i = 0; i < 20; ++i) {
+            const long long stepsBefore = Time::fixedStepCount;
+            RunFrames(1);
+            recorder.Capture(stepsBefore);
+            stepsAt.push_back(stepsBefore);
+        }
+        GetEngine().RemoveModule(&recordModule);
+        Json recorded = recorder.ToJson();
+        ASSERT_EQ(recorded["events"].size(), 2u) << recorded.dump();
+        ASSERT_EQ(stepsAt[7], stepsAt[8]) << "the press shares its step count with the frame before";
+        EXPECT_GT(recorded["events"][0].value("frameInStep", 0), 0) << recorded.dump();
+        if (!c.keepFrameInStep)
+            for (Json& e : recorded["events"]) e.erase("frameInStep");
+
+        RestartEngine();
+        Input::Reset();
+        Time::timeScale = 0.25f;
+        auto replay = std::make_unique<ScriptedInputBackend>();
+        ASSERT_TRUE(replay->Load(recorded, "recorded"));
+        InputModule module(std::move(replay));
+        GetEngine().AddModule(&module);
+        auto* probe = GameObject::Create("Probe")->AddComponent<PointerProbe>();
+        std::vector<long long> replayStepsAt(1, 0);
+        for (int i = 0; i < 20; ++i) {
+            replayStepsAt.push_back(Time::fixedStepCount);
+            RunFrames(1);
+        }
+        GetEngine().RemoveModule(&module);
+        int64_t downFrame = -1, upFrame = -1;
+        for (int64_t f = 1; f <= 20; ++f) {
+            if (probe->At(f).down) downFrame = f;
+            if (probe->At(f).up) upFrame = f;
+        }
+        ASSERT_GT(downFrame, 0);
+        ASSERT_GT(upFrame, 0);
+        EXPECT_EQ(downFrame == 8 && upFrame == 10, c.sameFrames) << downFrame << " " << upFrame;
+        EXPECT_EQ(replayStepsAt[static_cast<std::size_t>(downFrame)], stepsAt[8]);
+        EXPECT_EQ(replayStepsAt[static_cast<std::size_t>(upFrame)], stepsAt[10]);
+        Time::timeScale = 1.0f;
+    }
+}
+
 }  // namespace
 }  // namespace engine
