@@ -21,20 +21,16 @@ float Curve::Evaluate(float t, std::size_t& cursor) const {
     if (keys.empty()) return 0.0f;
     if (std::isnan(t) || t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    // The first key after t, as upper_bound finds it in the sorted keys: a few steps on from the cursor
-    // when that is not past t, else a search of the rest (or of all keys).
-    auto after = [](float v, const Key& k) { return v < k.time; };
-    std::size_t next = 0;
-    if (cursor < keys.size() && !(t < keys[cursor].time)) {
-        next = cursor + 1;
-        for (int steps = 0; steps < 4 && !(t < keys[next].time); ++steps) ++next;
-        if (!(t < keys[next].time))
-            next = static_cast<std::size_t>(
-                std::upper_bound(keys.begin() + static_cast<std::ptrdiff_t>(next), keys.end(), t, after) -
-                keys.begin());
-    } else {
-        next = static_cast<std::size_t>(std::upper_bound(keys.begin(), keys.end(), t, after) - keys.begin());
-    }
+    // The first key after t, as upper_bound finds it in the sorted keys: the cursor's key while t stays in
+    // its segment, the key after it once t moved on into the next segment, else a search.
+    auto inSegment = [&](std::size_t next) {
+        return next > 0 && next < keys.size() && !(t < keys[next - 1].time) && t < keys[next].time;
+    };
+    std::size_t next = cursor;
+    if (!inSegment(next) && !inSegment(++next))
+        next = static_cast<std::size_t>(
+            std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; }) -
+            keys.begin());
     cursor = next;
     return Interpolate(t, next);
 }
