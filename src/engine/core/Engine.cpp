@@ -133,14 +133,7 @@ void Engine::ForEachLive(const char* hook, std::uint8_t hookBit, Fn&& fn) {
         const std::size_t i = indices[k];
         if (i >= count) break;
         next = i + 1;
-        if (unusedHooks[i] & skip) continue;
-        Component* c = components[i];
-        if (!c || !c->enableCalled || !c->started) continue;
-        try {
-            fn(c);
-        } catch (...) {
-            LogCallbackException(c, hook);
-        }
+        ScanLive(hook, skip, i, next, fn);
     }
     hookListsInUse = static_cast<std::uint8_t>(hookListsInUse & ~listBit);
     if (liveEvents != events) ScanLive(hook, skip, next, count, fn);
