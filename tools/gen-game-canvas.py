@@ -11,7 +11,7 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", 
 WHITE = [1, 1, 1, 1]
 DIM = [0.02, 0.03, 0.09, 0.62]
 PANEL = [0.1, 0.12, 0.23, 0.95]
-GREEN = [0.2, 0.74, 0.36, 1]
+GREEN = [0.13, 0.62, 0.3, 1]
 ORANGE = [1, 0.71, 0.16, 1]
 RED = [0.96, 0.36, 0.33, 1]
 SECONDARY = [0.27, 0.31, 0.52, 1]
@@ -128,6 +128,11 @@ def dim(alpha=None):
     return obj("Dim", fill_rect(), image(color, raycast=True))
 
 
+# Every control is at least this tall (and wide) in canvas units: in a landscape window the canvas fits its
+# height, 1920 units to the window's, and 160 units stay a finger's size (44 px) down to 530 px tall windows.
+ROW_HEIGHT = 160
+
+
 def switch_row(name, caption, pos, content, method):
     """A settings row: the caption and a switch whose green 'on' overlay is the setting's icon."""
     row_background = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
@@ -136,7 +141,7 @@ def switch_row(name, caption, pos, content, method):
         obj("KnobOff", rect((0.5, 0.5), (0.5, 0.5), (-50, 0), (84, 84)), image([0.8, 0.82, 0.88, 1], "Circle")),
         obj("On", fill_rect(), on_icon, children=[
             obj("KnobOn", rect((0.5, 0.5), (0.5, 0.5), (50, 0), (84, 84)), image(WHITE, "Circle"))])])
-    row = obj(name, rect((0.5, 1), (0.5, 1), pos, (760, 150), (0.5, 1)), row_background,
+    row = obj(name, rect((0.5, 1), (0.5, 1), pos, (760, ROW_HEIGHT), (0.5, 1)), row_background,
               button(content, method, row_background), children=[
                   label("Caption", caption, 66, rect((0, 0.5), (0, 0.5), (60, 0), (460, 120), (0, 0.5)),
                         align=MIDDLE_LEFT)[0],
@@ -157,7 +162,8 @@ def settings_block(pos):
     content["musicEnabledIcon"] = ref(icons["music"][0])
     content["vibrationEnabledIcon"] = ref(icons["vibration"][0])
     content["vibrationButton"] = ref(icons["vibration"][1]["components"][2])
-    return obj("SettingsContent", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 500), (0.5, 1)), content, children=rows)
+    return obj("SettingsContent", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 350 + ROW_HEIGHT), (0.5, 1)), content,
+               children=rows)
 
 
 def gem_counter(name, anchor, pos, counter_type):
@@ -172,16 +178,18 @@ def gem_counter(name, anchor, pos, counter_type):
 def main_menu():
     screen_obj, component = screen("MainMenuScreen", 0, "MainMenuScreen", {}, [])
     title, _ = label("Title", "SKYSTILT", 170, rect((0.5, 1), (0.5, 1), (0, -360), (1040, 220)), shadow=True)
-    level, level_text = label("Level", "Level 1", 92, rect((0.5, 1), (0.5, 1), (0, -560), (800, 130)), ORANGE,
+    # As wide as its backdrop, less a margin: "Niveau 12" shrinks to fit rather than running past the pill.
+    level, level_text = label("Level", "Level 1", 92, rect((0.5, 1), (0.5, 1), (0, -560), (500, 120)), ORANGE,
                               shadow=False)
     settings_bg = image(SECONDARY, "Circle", raycast=True)
-    settings = obj("SettingsButton", rect((0, 1), (0, 1), (125, -125), (150, 150)), settings_bg,
+    settings = obj("SettingsButton", rect((0, 1), (0, 1), (125, -125), (160, 160)), settings_bg,
                    button(component, "SettingsButton", settings_bg), children=[
                        obj("Icon", rect(size=(96, 96)), image(WHITE, "Gear"))])
-    play = text_button("PlayButton", "PLAY", component, "PlayButton", (0, 560), (680, 220), GREEN, 120,
+    play = text_button("PlayButton", "PLAY", component, "PlayButton", (0, 545), (680, 200), GREEN, 120,
                        anchor=(0.5, 0))
-    hint = obj("Hint", rect((0.5, 0), (0.5, 0), (0, 330), (760, 100)), image([0.05, 0.06, 0.14, 0.5], "RoundedRect"),
-               children=[label("Text", "Tap to vault, hold to glide", 48, fill_rect(), [1, 1, 1, 0.92],
+    hint = obj("Hint", rect((0.5, 0), (0.5, 0), (0, 330), (900, 100)), image([0.05, 0.06, 0.14, 0.5], "RoundedRect"),
+               children=[label("Text", "Tap to vault, hold to glide", 48, rect((0, 0), (1, 1), (0, 0), (-60, 0)),
+                               [1, 1, 1, 0.92],
                                bold=False)[0]])
     gems, _ = gem_counter("GemTotal", (1, 1), (-185, -125), 1)
     component["levelText"] = ref(level_text)
@@ -193,7 +201,7 @@ def in_game():
     screen_obj, component = screen("GamePlayScreen", 1, "InGameScreen", {}, [])
     pause_bg = image(SECONDARY + [], "Circle", raycast=True)
     pause_bg["color"] = [0.27, 0.31, 0.52, 0.9]
-    pause = obj("PauseButton", rect((0, 1), (0, 1), (115, -135), (140, 140)), pause_bg,
+    pause = obj("PauseButton", rect((0, 1), (0, 1), (115, -135), (160, 160)), pause_bg,
                 button(component, "PauseButton", pause_bg), children=[
                     obj("BarLeft", rect(pos=(-17, 0), size=(22, 62)), image(WHITE)),
                     obj("BarRight", rect(pos=(17, 0), size=(22, 62)), image(WHITE))])
@@ -223,7 +231,8 @@ def onboarding_prompt():
         obj("Palm", rect(pos=(0, -40), size=(170, 150)), image(skin, "Circle")),
         obj("Thumb", rect(pos=(-80, -10), size=(54, 96)), image(skin, "RoundedRect")),
         obj("Tap", rect(pos=(-10, 150), size=(110, 110)), image([1, 1, 1, 0.55], "Circle"))])
-    caption, caption_text = label("Caption", "Tap to vault", 88, rect(pos=(0, 170), size=(1000, 140)),
+    # The caption fits inside its backdrop: longer translations shrink instead of running past its ends.
+    caption, caption_text = label("Caption", "Tap to vault", 88, rect(pos=(0, 170), size=(760, 140)),
                                   shadow=False)
     backdrop = obj("Backdrop", rect(pos=(0, 170), size=(820, 150)), image([0.05, 0.06, 0.14, 0.55], "RoundedRect"))
     # Low on the screen, under the runner's feet, so the runner and what comes at it stay in sight.
@@ -263,7 +272,7 @@ def settings(dev=None):
         title,
         settings_block((0, 535)),
         volume_rows((0, 10)),
-        language_row((0, -325)),
+        language_row((0, -335)),
         text_button("BackButton", "BACK", component, "BackButton", (0, -615), (640, 180), GREEN, 84)])
     screen_obj["children"] = [dim(), body]
     if dev:
@@ -271,7 +280,8 @@ def settings(dev=None):
     return screen_obj
 
 
-def run_end(name, screen_type, component_type, heading, heading_color, caption, caption_color, stars):
+def run_end(name, screen_type, component_type, heading, heading_color, caption, caption_color, stars,
+            caption_text_color=WHITE):
     screen_obj, component = screen(name, screen_type, component_type, {}, [])
     title, _ = label("Title", heading, 104 if len(heading) > 12 else 124,
                      rect((0.5, 0.5), (0.5, 0.5), (0, 470), (1040, 180)), heading_color, shadow=True)
@@ -286,7 +296,7 @@ def run_end(name, screen_type, component_type, heading, heading_color, caption, 
         children.append(label("Hint", "Don't give up!", 64, rect(pos=(0, 60), size=(900, 120)), [1, 1, 1, 0.9],
                               bold=False)[0])
     children.append(text_button("ContinueButton", caption, component, "ContinueButton", (0, 560), (700, 220),
-                                caption_color, 104, anchor=(0.5, 0)))
+                                caption_color, 104, anchor=(0.5, 0), caption_color=caption_text_color))
     component["levelText"] = ref(level_text)
     screen_obj["children"] = children
     return screen_obj
@@ -331,7 +341,7 @@ def volume_row(name, caption, pos, setting):
               "handle": ref(knob), "valueMin": 0, "valueMax": 100, "value": 1, "valueText": ref(value_text),
               "digitsAfterComa": 0, "valueTextSuffix": "%"}
     hit = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
-    return obj(name, rect((0.5, 1), (0.5, 1), pos, (760, 150), (0.5, 1)), hit, slider, children=[
+    return obj(name, rect((0.5, 1), (0.5, 1), pos, (760, ROW_HEIGHT), (0.5, 1)), hit, slider, children=[
         label("Caption", caption, 46, rect((0, 1), (0, 1), (50, -12), (660, 64), (0, 1)), align=MIDDLE_LEFT)[0],
         obj("Track", track, image(TRACK, "RoundedRect"), children=[
             obj("Fill", fill, image(GREEN, "RoundedRect")),
@@ -340,9 +350,9 @@ def volume_row(name, caption, pos, setting):
 
 
 def volume_rows(pos):
-    return obj("VolumeSliders", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 315), (0.5, 1)), children=[
+    return obj("VolumeSliders", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 170 + ROW_HEIGHT), (0.5, 1)), children=[
         volume_row("MusicVolumeRow", "Music volume", (0, 0), 0),
-        volume_row("SoundVolumeRow", "Sound volume", (0, -165), 1)])
+        volume_row("SoundVolumeRow", "Sound volume", (0, -170), 1)])
 
 
 def skin_card(name, parts):
@@ -389,9 +399,9 @@ def skins_tab(title_text, skins, tab_caption, tab_method, tab_key):
     banner = {"type": "ImageExtended", "color": ORANGE, "skew": [36, 0], "raycastTarget": False}
     header = obj("Header", rect((0.5, 1), (0.5, 1), (0, -330), (640, 130)), banner, shadow((8, -12)),
                  children=[label("Title", title_text, 76, fill_rect(), DARK_TEXT, shadow=False)[0]])
-    back, _, _ = simple_button("BackButton", "BACK", skins, "BackButton", (150, -140), (230, 120), SECONDARY, 54,
+    back, _, _ = simple_button("BackButton", "BACK", skins, "BackButton", (170, -140), (300, ROW_HEIGHT), SECONDARY, 54,
                                anchor=(0, 1))
-    tab, _, _ = simple_button("TabButton", tab_caption, skins, tab_method, (-170, -140), (270, 120), SECONDARY, 50,
+    tab, _, _ = simple_button("TabButton", tab_caption, skins, tab_method, (-170, -140), (300, ROW_HEIGHT), SECONDARY, 50,
                               anchor=(1, 1))
     listing = carousel("Carousel")
     status = text("", 46, [1, 1, 1, 0.95], bold=False)
@@ -400,7 +410,7 @@ def skins_tab(title_text, skins, tab_caption, tab_method, tab_key):
     unlock = obj("UnlockBar", rect((0.5, 0), (0.5, 0), (0, 290), (560, 34)), image([0.05, 0.06, 0.14, 0.7],
                  "RoundedRect"), bar, children=[obj("Fill", fill_rect(6), fill)])
     select, select_component, select_caption = simple_button("SelectButton", "SELECT", skins, "SelectButton",
-                                                             (0, 150), (560, 150), GREEN, 70, anchor=(0.5, 0))
+                                                             (0, 150), (560, ROW_HEIGHT), GREEN, 70, anchor=(0.5, 0))
     status_obj = obj("Status", rect((0.5, 0), (0.5, 0), (0, 365), (820, 76)),
                      image([0.05, 0.06, 0.14, 0.6], "RoundedRect"), children=[obj("Text", fill_rect(), status)])
     record = {"list": ref(listing["components"][2]), "statusText": ref(status), "statusPanel": ref_object(status_obj),
@@ -486,7 +496,7 @@ def menu_fade_animator():
 
 
 def add_skins_button(screen_obj, component):
-    skins_button, _, _ = simple_button("SkinsButton", "SKINS", component, "SkinsButton", (0, 150), (400, 130),
+    skins_button, _, _ = simple_button("SkinsButton", "SKINS", component, "SkinsButton", (0, 150), (400, ROW_HEIGHT),
                                        SECONDARY, 64, anchor=(0.5, 0))
     screen_obj["children"].append(skins_button)
 
@@ -611,8 +621,7 @@ def watch_ad_button(pos):
     content = obj("Content", fill_rect(), children=[
         label("Reward", "<sprite=\"Coin\" index=0> +25", 56, rect((0, 0.5), (0, 0.5), (30, 0), (190, 100), (0, 0.5)),
               align=MIDDLE_LEFT)[0],
-        label("Caption", "WATCH AD", 56, rect((1, 0.5), (1, 0.5), (-30, 0), (330, 100), (1, 0.5)),
-              align=MIDDLE_RIGHT)[0]])
+        label("Caption", "WATCH AD", 56, rect((1, 0.5), (1, 0.5), (-30, 0), (420, 100), (1, 0.5)))[0]])
     loading = obj("Loading", fill_rect(), children=[
         label("Caption", "Loading…", 52, fill_rect(20), [1, 1, 1, 0.8], bold=False)[0]], active=False)
     content_id, loading_id = Ids.take(), Ids.take()
@@ -622,7 +631,8 @@ def watch_ad_button(pos):
                         "contentHolder": {"ref": content_id}, "loadingHolder": {"ref": loading_id},
                         "rewardGems": 25, "disabledColor": [0.75, 0.75, 0.8, 0.75]}
     button_component["onClick"] = calls(button_component, "WatchAd")
-    return obj("WatchAdButton", rect((0.5, 0), (0.5, 0), pos, (600, 110)), background, button_component,
+    # As wide as PLAY, so that "WERBUNG ANSEHEN" keeps a readable size beside the reward.
+    return obj("WatchAdButton", rect((0.5, 0), (0.5, 0), pos, (680, ROW_HEIGHT)), background, button_component,
                children=[content, loading])
 
 
@@ -649,7 +659,7 @@ def rewarded_ad_panel():
 def language_row(pos):
     selector = {"type": "LanguageSelector"}
     background = image([1, 1, 1, 0.07], "RoundedRect", raycast=True)
-    return obj("LanguageRow", rect((0.5, 0.5), (0.5, 0.5), pos, (760, 150), (0.5, 1)), background, selector,
+    return obj("LanguageRow", rect((0.5, 0.5), (0.5, 0.5), pos, (760, ROW_HEIGHT), (0.5, 1)), background, selector,
                button(selector, "NextLanguage", background), children=[
                    label("Caption", "Language", 66, rect((0, 0.5), (0, 0.5), (60, 0), (320, 120), (0, 0.5)),
                          align=MIDDLE_LEFT)[0],
@@ -684,12 +694,12 @@ def consent_canvas():
     message = wrapped(text("We use your data to show ads and to improve the game. Do you agree?", 58, WHITE,
                            bold=False))
     link_bg = image([0, 0, 0, 0], raycast=True)
-    body = obj("Panel", rect(size=(900, 1000)), image(PANEL, "RoundedRect", raycast=True), children=[
+    body = obj("Panel", rect(size=(900, 1100)), image(PANEL, "RoundedRect", raycast=True), children=[
         label("Title", "YOUR PRIVACY", 92, rect((0.5, 1), (0.5, 1), (0, -110), (820, 130)), shadow=True)[0],
         obj("Message", rect((0.5, 1), (0.5, 1), (0, -330), (780, 280)), message),
         text_button("AcceptButton", "ACCEPT", popup, "ClickAccept", (0, -90), (640, 170), GREEN, 80),
-        text_button("DeclineButton", "DECLINE", popup, "ClickDecline", (0, -280), (640, 140), SECONDARY, 64),
-        obj("PrivacyLink", rect((0.5, 0), (0.5, 0), (0, 75), (640, 100)), link_bg,
+        text_button("DeclineButton", "DECLINE", popup, "ClickDecline", (0, -285), (640, ROW_HEIGHT), SECONDARY, 64),
+        obj("PrivacyLink", rect((0.5, 0), (0.5, 0), (0, 90), (640, ROW_HEIGHT)), link_bg,
             button(popup, "ClickPrivacyPolicy", link_bg), children=[
                 label("Caption", "Privacy policy", 46, fill_rect(), [0.6, 0.8, 1, 1], bold=False)[0]])])
     root = {"name": "ConsentCanvas", "layer": 5, "components": [
@@ -715,13 +725,13 @@ def add_new_elements(screens_node):
             child["components"][0]["anchoredPosition"] = [0, -500]
     # A dark pill under the orange level line keeps it readable on the bright desert and blossom skies.
     level_index = next(i for i, child in enumerate(menu["children"]) if child["name"] == "Level")
-    menu["children"].insert(level_index, obj("LevelBackdrop", rect((0.5, 1), (0.5, 1), (0, -500), (420, 124)),
+    menu["children"].insert(level_index, obj("LevelBackdrop", rect((0.5, 1), (0.5, 1), (0, -500), (540, 124)),
                                              image([0.05, 0.06, 0.14, 0.45], "RoundedRect")))
     strip, progression, caption_text = progression_strip((0, -570))
     menu_component["progression"] = ref(progression)
     menu_component["progressionText"] = ref(caption_text)
     play_index = next(i for i, child in enumerate(menu["children"]) if child["name"] == "PlayButton")
-    menu["children"][play_index:play_index] = [strip, watch_ad_button((0, 750))]
+    menu["children"][play_index:play_index] = [strip, watch_ad_button((0, 735))]
     hud = by_name["GamePlayScreen"]
     hud["children"] += [key_counter((1, 1), (-500, -135)), pole_piece_counters()]
     complete = by_name["LevelCompleteScreen"]
@@ -751,7 +761,8 @@ def game_canvas():
     menu_component["skinsScreen"] = ref(skins["components"][1])
     screens = obj("Screens", fill_rect(), children=[
         menu, skins, in_game(),
-        run_end("GameOverScreen", 2, "GameOverScreen", "LEVEL FAILED", RED, "TRY AGAIN", ORANGE, False),
+        run_end("GameOverScreen", 2, "GameOverScreen", "LEVEL FAILED", RED, "TRY AGAIN", ORANGE, False,
+                caption_text_color=DARK_TEXT),
         run_end("LevelCompleteScreen", 3, "LevelCompleteScreen", "LEVEL COMPLETE!", ORANGE, "CONTINUE", GREEN, True),
         settings(dev), pause(dev)])
     add_new_elements(screens)
@@ -782,7 +793,7 @@ def developer_components():
 def debug_button(dev, screen_component):
     """A small button that opens the debug panel; the panel hides it where the tools are off."""
     background = image([0.05, 0.06, 0.14, 0.55], "RoundedRect", raycast=True)
-    o = obj("DebugButton", rect((1, 0), (1, 0), (-130, 110), (200, 90)), background,
+    o = obj("DebugButton", rect((1, 0), (1, 0), (-140, 110), (220, ROW_HEIGHT)), background,
             button(screen_component, "ToggleDebugPanel", background),
             children=[label("Caption", "DEBUG", 40, fill_rect(), [1, 1, 1, 0.8], bold=True)[0]])
     dev["debug"]["debugButtons"].append(ref_object(o))
@@ -793,7 +804,7 @@ def secret_menu_label(dev):
     """The version label whose taps open the hidden build menu."""
     caption = text("Version", 40, [1, 1, 1, 0.45], bold=False)
     caption["raycastTarget"] = True
-    return obj("VersionLabel", rect((0.5, 0), (0.5, 0), (0, 60), (400, 80)), caption,
+    return obj("VersionLabel", rect((0.5, 0), (0.5, 0), (0, 90), (400, ROW_HEIGHT)), caption,
                {"type": "Button", "targetGraphic": ref(caption), "onClick": calls(dev["secret"], "SecretButtonClick")})
 
 

@@ -51,7 +51,7 @@ TEST_F(GameScreensWindowTest, PlaysThroughEveryScreenWithMouseClicks) {
     ASSERT_TRUE(Until([] { return Settled(GameScreenType::Settings); }, 2.0f));
     Shot("settings");
     const bool soundBefore = Save::settingsData.soundEnabled;
-    Click(540, 960 - 20 - 535 + 75);  // the sound row
+    Click(540, 960 - 20 - 535 + 80);  // the sound row
     EXPECT_NE(Save::settingsData.soundEnabled, soundBefore);
     Shot("settings_sound_toggled");
     Click(540, 960 - 20 + 615);  // back
@@ -128,7 +128,7 @@ TEST_F(GameScreensWindowTest, ShowsTheMenuStripTheHudCountersAdConsentAndTransla
     ASSERT_TRUE(Localization::LocalizationManager::Instance->SetLanguage("portuguese"));
     Frames(2);
     Shot("settings_portuguese");
-    Click(540, 960 - 20 + 325 + 75);  // the language row: Portuguese is the last language, English follows
+    Click(540, 960 - 20 + 335 + 80);  // the language row: Portuguese is the last language, English follows
     EXPECT_EQ(Localization::LocalizationManager::ActiveLanguage(), "english");
     EXPECT_EQ(Save::settingsData.language, "english");
     Click(540, 960 - 20 + 615);  // back

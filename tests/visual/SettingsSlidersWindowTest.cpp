@@ -32,8 +32,8 @@ TEST_F(SettingsSlidersWindowTest, DraggingTheMusicSliderSetsAndSavesTheVolume) {
     ASSERT_TRUE(Until([] { return Settled(GameScreenType::MainMenu); }, 20.0f)) << LogDump();
     Click(125, 125);  // the settings button
     ASSERT_TRUE(Until([] { return Settled(GameScreenType::Settings); }, 2.0f));
-    // The music slider's track runs from x 220 to 720 under its caption, 1035 from the top of the layout.
-    const float row = 960 - 20 - 10 + 150 - 45;
+    // The music slider's track runs from x 220 to 720 under its caption, 1045 from the top of the layout.
+    const float row = 960 - 20 - 10 + 160 - 45;
     SDL_Event e = Mouse(SDL_MOUSEBUTTONDOWN, 400, row);
     SDL_PushEvent(&e);
     Frames(3);

@@ -681,6 +681,32 @@ Object* AssetStore::LoadSync(const std::string& key, std::string& problem) {
     return impl->LoadSync(key, problem, true);
 }
 
+int AssetStore::PreloadReferences(const Json& document) {
+    int started = 0;
+    std::function<void(const Json&)> visit = [&](const Json& node) {
+        if (node.is_array()) {
+            for (const Json& item : node) visit(item);
+            return;
+        }
+        if (!node.is_object()) return;
+        for (const auto& [name, value] : node.items()) {
+            if (!value.is_string() || (name != "asset" && name != "prefab")) {
+                visit(value);
+                continue;
+            }
+            const std::string& key = value.get_ref<const std::string&>();
+            AssetLocator::Location location;
+            if (impl->entries.contains(key) || !impl->LocateFirst(key, location) || location.type == "scene" ||
+                impl->entries.contains(location.primaryKey))
+                continue;
+            impl->StartLoad(location, true);
+            ++started;
+        }
+    };
+    visit(document);
+    return started;
+}
+
 std::shared_ptr<const Json> AssetStore::LoadPrefabDocument(const std::string& key, std::string& problem) {
     auto it = impl->entries.find(key);
     // A prefab being built has its document already (that is how a prefab containing itself is caught).

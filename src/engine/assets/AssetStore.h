@@ -114,6 +114,10 @@ public:
             Log::Error("Asset '{0}' is a {1}, not a {2}", key, o->TypeName(), detail::TypeNameOf(typeid(T).name()));
         return t;
     }
+    /// Starts loading every asset a document names ("asset" and "prefab" keys anywhere in it) that the store knows
+    /// and has not started yet, scenes aside, so that building the document later finds them loaded. Returns how
+    /// many loads it started.
+    int PreloadReferences(const Json& document);
     /// The parsed document of a prefab (for prefab instances inside other documents).
     std::shared_ptr<const Json> LoadPrefabDocument(const std::string& key, std::string& problem);
 

@@ -3,6 +3,8 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,6 +15,9 @@
 
 namespace engine {
 namespace {
+
+/// Empty pixels the packer leaves around each glyph.
+constexpr int PADDING = 2;
 
 struct Range {
     uint32_t first, last;
@@ -75,11 +80,12 @@ bool Font::Pack(const std::vector<uint8_t>& regular, const std::vector<uint8_t>&
 
     std::vector<uint8_t> memory(static_cast<std::size_t>(ATLAS_SIZE) * ATLAS_SIZE, 0);
     stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, memory.data(), ATLAS_SIZE, ATLAS_SIZE, 0, 2, nullptr)) {
+    if (!stbtt_PackBegin(&pc, memory.data(), ATLAS_SIZE, ATLAS_SIZE, 0, PADDING, nullptr)) {
         Log::Error("Font {0}: cannot start packing", what);
         return false;
     }
     stbtt_PackSetSkipMissingCodepoints(&pc, 1);
+    int usedRows = 1;
     const std::vector<uint8_t>* faces[2] = {&regular, bold.empty() ? nullptr : &bold};
     for (int face = 0; face < 2; ++face) {
         if (!faces[face]) continue;
@@ -108,11 +114,12 @@ bool Font::Pack(const std::vector<uint8_t>& regular, const std::vector<uint8_t>&
                 const stbtt_packedchar& pch = chars[ri][k];
                 if (pch.x1 <= pch.x0 && pch.xadvance == 0.0f) continue;  // missing from the font
                 Glyph gl;
-                // The atlas is stored bottom row first, so texture v runs opposite to stb's rows.
+                // Rows in pixels for now: v follows once the atlas height is known.
                 gl.u0 = pch.x0 / static_cast<float>(ATLAS_SIZE);
                 gl.u1 = pch.x1 / static_cast<float>(ATLAS_SIZE);
-                gl.v0 = 1.0f - pch.y1 / static_cast<float>(ATLAS_SIZE);
-                gl.v1 = 1.0f - pch.y0 / static_cast<float>(ATLAS_SIZE);
+                gl.v0 = pch.y1;
+                gl.v1 = pch.y0;
+                usedRows = std::max(usedRows, static_cast<int>(pch.y1));
                 gl.x0 = pch.xoff;
                 gl.x1 = pch.xoff2;
                 gl.y0 = -pch.yoff2;
@@ -124,10 +131,20 @@ bool Font::Pack(const std::vector<uint8_t>& regular, const std::vector<uint8_t>&
     }
     stbtt_PackEnd(&pc);
 
-    atlas = std::make_unique<Texture2D>(ATLAS_SIZE, ATLAS_SIZE, Texture2D::Format::Alpha8);
+    // The packer fills rows from the top, so the atlas keeps only the power-of-two height the glyphs reach
+    // (with the packing's empty border below the last row): their texels, and the mip levels made from
+    // them, are the same as in the full square.
+    const int height = std::min(ATLAS_SIZE, static_cast<int>(std::bit_ceil(static_cast<unsigned>(usedRows + PADDING))));
+    for (auto& faceGlyphs : glyphs)
+        for (auto& [codepoint, gl] : faceGlyphs) {
+            // The atlas is stored bottom row first, so texture v runs opposite to stb's rows.
+            gl.v0 = 1.0f - gl.v0 / static_cast<float>(height);
+            gl.v1 = 1.0f - gl.v1 / static_cast<float>(height);
+        }
+    atlas = std::make_unique<Texture2D>(ATLAS_SIZE, height, Texture2D::Format::Alpha8);
     auto& px = atlas->Pixels();
-    for (int y = 0; y < ATLAS_SIZE; ++y)
-        std::memcpy(&px[static_cast<std::size_t>(ATLAS_SIZE - 1 - y) * ATLAS_SIZE],
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&px[static_cast<std::size_t>(height - 1 - y) * ATLAS_SIZE],
                     &memory[static_cast<std::size_t>(y) * ATLAS_SIZE], ATLAS_SIZE);
     atlas->wrapMode = Texture2D::WrapMode::Clamp;
     atlas->SetName(what + " atlas");

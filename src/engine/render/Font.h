@@ -20,6 +20,7 @@ class Font : public Object {
     SKYSTILT_OBJECT(Font)
 public:
     static constexpr float PIXEL_HEIGHT = 48.0f;
+    /// Atlas width, and the most height it may take (it takes the power of two its glyphs need).
     static constexpr int ATLAS_SIZE = 2048;
 
     enum class Face : int { Regular = 0, Bold = 1 };

@@ -1,5 +1,6 @@
 #include "engine/render/GlBackend.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,25 @@ struct MeshVertex {
     float uv[2];
     uint8_t color[4];
 };
+
+/// The next mip level of a w x h image of `channels` bytes a pixel: each texel the mean of a 2 x 2 block. The
+/// halved size rounds down, so an odd last row or column is left out; a side one texel long is doubled up.
+void HalveLevel(const uint8_t* src, int w, int h, int channels, std::vector<uint8_t>& dst) {
+    const int dw = std::max(1, w / 2), dh = std::max(1, h / 2);
+    dst.resize(static_cast<std::size_t>(dw) * dh * channels);
+    const auto at = [&](int x, int y, int c) {
+        return static_cast<unsigned>(src[(static_cast<std::size_t>(y) * w + x) * channels + c]);
+    };
+    for (int y = 0; y < dh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < dw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            for (int c = 0; c < channels; ++c)
+                dst[(static_cast<std::size_t>(y) * dw + x) * channels + c] =
+                    static_cast<uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+        }
+    }
+}
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
 
@@ -48,6 +68,7 @@ void NormalMatrix(const Matrix4x4& m, float out[9]) {
 GlBackend::GlBackend() = default;
 
 GlBackend::~GlBackend() {
+    warmUp.reset();
     if (!ready) return;
     DrainGarbage();
     ReleaseOffscreen();
@@ -164,6 +185,8 @@ bool GlBackend::Initialize() {
         !BuildProgram(particle, GlShaderSources::PARTICLE_VERTEX, GlShaderSources::PARTICLE_FRAGMENT, "", "particle") ||
         !BuildProgram(shadow, GlShaderSources::SHADOW_VERTEX, GlShaderSources::SHADOW_FRAGMENT, "", "shadow"))
         return false;
+    // Every program is built: the driver may drop its compiler state (Mesa frees its built-in function library).
+    if (gl.releaseShaderCompiler) gl.releaseShaderCompiler();
     // The lit program samples the shadow map even when no pass ran (strength 0), so a depth texture is
     // always bound to its unit.
     if (!PrepareShadowMap(std::max(1, QualitySettings::shadowResolution))) Log::Warning("OpenGL: no shadow map");
@@ -202,6 +225,59 @@ bool GlBackend::Initialize() {
     gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.pixelStorei(GL_PACK_ALIGNMENT, 1);
     ready = true;
+    return true;
+}
+
+struct GlBackend::WarmUp {
+    Mesh point;
+    Texture2D image{2, 2, Texture2D::Format::RGBA32};
+    Texture2D glyphs{2, 2, Texture2D::Format::Alpha8};
+    Material lit{"Standard"}, litImage{"Standard"}, unlitImage{"Unlit/Transparent"}, unlitGlyphs{"Unlit/Transparent"};
+    int next = 0;
+
+    WarmUp() {
+        // One triangle of no area: it draws nothing, but the driver prepares the draw's state for it.
+        point.vertices.assign(3, Vector3{});
+        point.triangles = {0, 1, 2};
+        image.Fill(Color::White());
+        glyphs.Fill(Color::White());
+        glyphs.wrapMode = Texture2D::WrapMode::Clamp;
+        litImage.SetMainTexture(&image);
+        unlitImage.SetMainTexture(&image);
+        unlitGlyphs.SetMainTexture(&glyphs);
+    }
+};
+
+bool GlBackend::WarmUpNext() {
+    if (!ready) return false;
+    if (!warmUp) warmUp = std::make_unique<WarmUp>();
+    // What the game's first scenes draw first, in that order: images as transparent quads, plain and textured
+    // lit surfaces, the sun's shadow map, text in the world.
+    struct Draw {
+        const Material* material;
+        bool transparent;
+    };
+    WarmUp& w = *warmUp;
+    const Draw draws[] = {
+        {&w.unlitImage, true}, {&w.lit, false}, {&w.litImage, false}, {nullptr, false}, {&w.unlitGlyphs, true}};
+    const int step = w.next++;
+    if (step >= static_cast<int>(std::size(draws))) {
+        warmUp.reset();
+        return false;
+    }
+    const Draw& d = draws[step];
+    if (d.material == nullptr) {
+        if (BeginShadowPass(Matrix4x4::Identity(), std::max(1, QualitySettings::shadowResolution))) {
+            DoDrawShadowCaster(w.point, Matrix4x4::Identity(), 0, 3);
+            EndShadowPass();
+        }
+    } else {
+        CameraState c;
+        c.viewport = {0.0f, 0.0f, static_cast<float>(frameWidth), static_cast<float>(frameHeight)};
+        c.clearColor = c.clearDepth = false;
+        DoBeginCamera(c);
+        DoDrawMesh(w.point, *d.material, Matrix4x4::Identity(), 0, 3, d.transparent);
+    }
     return true;
 }
 
@@ -387,7 +463,29 @@ void GlBackend::Upload(const Texture2D& t) {
     const GLint wrap = t.wrapMode == Texture2D::WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (mips) gl.generateMipmap(GL_TEXTURE_2D);
+    if (mips && data) {
+        UploadMipChain(t, alpha ? 1 : 4);
+    } else if (mips) {
+        gl.generateMipmap(GL_TEXTURE_2D);
+    }
+}
+
+void GlBackend::UploadMipChain(const Texture2D& t, int channels) {
+    // Built here rather than by glGenerateMipmap: a software driver compiles a blit program per texture format for
+    // that, which takes far longer at start-up than this box filter.
+    const bool alpha = channels == 1;
+    std::vector<uint8_t> level, next;
+    const uint8_t* src = t.Pixels().data();
+    int w = t.Width(), h = t.Height();
+    for (int index = 1; w > 1 || h > 1; ++index) {
+        HalveLevel(src, w, h, channels, next);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        gl.texImage2D(GL_TEXTURE_2D, index, alpha ? GL_R8 : GL_RGBA8, w, h, 0, alpha ? GL_RED : GL_RGBA,
+                      GL_UNSIGNED_BYTE, next.data());
+        level.swap(next);
+        src = level.data();
+    }
 }
 
 void GlBackend::Upload(const Mesh& m) {
@@ -606,7 +704,9 @@ bool GlBackend::PrepareShadowMap(int size) {
     gl.genTextures(1, &shadowTexture);
     gl.activeTexture(GL_TEXTURE0 + SHADOW_UNIT);
     gl.bindTexture(GL_TEXTURE_2D, shadowTexture);
-    gl.texImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits resolve the light's depth range far finer than the comparison bias, at half the memory of 24.
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                  nullptr);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -22,6 +22,7 @@ public:
     bool Initialize();
     bool IsNull() const override { return false; }
     void EndFrame() override;
+    bool WarmUpNext() override;
 
     bool BeginOffscreen(int width, int height) override;
     bool ReadOffscreen(std::vector<uint8_t>& rgba) override;
@@ -55,6 +56,8 @@ private:
         /// For "<tex>_ST": the texture property whose scale and offset it carries.
         int stOf = -1;
     };
+    /// A mesh, textures and materials drawn only to have the driver build the states of the first scenes' draws.
+    struct WarmUp;
     struct Program {
         GLuint id = 0;
         GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, cameraForward = -1, lightDir = -1,
@@ -72,6 +75,8 @@ private:
     void BindTexture(int unit, const Texture2D* texture);
     void Upload(const Mesh& mesh);
     void Upload(const Texture2D& texture);
+    /// Levels 1.. of the bound texture from its pixels (`channels` bytes a pixel).
+    void UploadMipChain(const Texture2D& texture, int channels);
     void SetBlend(bool on);
     void DrainGarbage();
     void ReleaseOffscreen();
@@ -109,6 +114,7 @@ private:
     int shadowSize = 0;
     /// Texture unit the shadow map stays bound to.
     static constexpr int SHADOW_UNIT = 7;
+    std::unique_ptr<WarmUp> warmUp;
 };
 
 }  // namespace engine

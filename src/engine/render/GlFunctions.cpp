@@ -16,6 +16,10 @@ bool GlFunctions::Load() {
     }
     SKYSTILT_GL_FUNCTIONS(SKYSTILT_GL_LOAD)
 #undef SKYSTILT_GL_LOAD
+    // GLX hands out an address for any name, so the extension decides whether the call exists.
+    if (SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility"))
+        releaseShaderCompiler =
+            reinterpret_cast<PFNGLRELEASESHADERCOMPILERPROC>(SDL_GL_GetProcAddress("glReleaseShaderCompiler"));
     return ok;
 }
 

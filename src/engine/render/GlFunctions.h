@@ -82,6 +82,8 @@ struct GlFunctions {
 #define SKYSTILT_GL_DECLARE(type, member, name) type member = nullptr;
     SKYSTILT_GL_FUNCTIONS(SKYSTILT_GL_DECLARE)
 #undef SKYSTILT_GL_DECLARE
+    /// Optional (OpenGL 4.1 or ARB_ES2_compatibility): nullptr where the context lacks it.
+    PFNGLRELEASESHADERCOMPILERPROC releaseShaderCompiler = nullptr;
 
     /// Loads every entry point from the current context; false (with the missing name logged) on failure.
     bool Load();

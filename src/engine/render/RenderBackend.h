@@ -81,6 +81,10 @@ public:
     /// camera's other geometry.
     void DrawParticles(const ParticleBatch& batch) final;
     virtual void EndFrame() {}
+    /// Draws nothing, but has the driver build one more of the states the first scenes draw with, ahead of their
+    /// first use (drivers that compile a program per state then need not do it in the scenes' first frames).
+    /// Called inside a frame, before its cameras; false once nothing is left to build.
+    virtual bool WarmUpNext() { return false; }
 
     /// Starts drawing depth from the sun into a `size` x `size` shadow map; false when the backend has none
     /// (then no casters are sent). Ends with EndShadowPass, before the camera's BeginCamera.

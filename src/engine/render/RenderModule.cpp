@@ -288,6 +288,8 @@ void RenderModule::RenderFrame() {
     }
     const int w = std::max(1, Screen::width), h = std::max(1, Screen::height);
     backend->BeginFrame(w, h);
+    // From the second frame on, so the first picture is not held back.
+    if (warming && ++framesBegun > 1) warming = backend->WarmUpNext();
     CollectCameras();
     for (Camera* c : cameras)
         if (c->IsAlive() && c->IsActiveAndEnabled()) RenderCamera(*c);

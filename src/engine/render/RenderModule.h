@@ -85,6 +85,9 @@ private:
     ParticleBatch particleBatch;
     std::optional<PendingShot> pendingShot;
     std::vector<uint8_t> shotPixels;
+    /// The backend still has states to build ahead of use (RenderBackend::WarmUpNext), and frames begun so far.
+    bool warming = true;
+    int framesBegun = 0;
 };
 
 }  // namespace engine

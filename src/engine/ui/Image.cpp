@@ -31,19 +31,14 @@ bool Image::SliceGrid(const Rect& r, float (&xs)[4], float (&ys)[4], float (&us)
     if (!sp || (sp->border.x <= 0 && sp->border.y <= 0 && sp->border.z <= 0 && sp->border.w <= 0)) return false;
     const Sprite& s = *sp;
     const Vector4 uv = s.UvRect();
-    // Border in canvas units: texture pixels at 100 pixels per unit, shrunk to fit small rectangles.
+    // Border in canvas units: texture pixels at 100 pixels per unit. A rectangle too small for the borders shrinks
+    // all four by one factor, so that rounded corners stay round (a thin bar ends in half circles, not points).
     const float k = 100.0f / std::max(s.pixelsPerUnit, 1e-3f);
-    float l = s.border.x * k, b = s.border.y * k, rt = s.border.z * k, t = s.border.w * k;
-    if (l + rt > r.width && l + rt > 0.0f) {
-        const float f = r.width / (l + rt);
-        l *= f;
-        rt *= f;
-    }
-    if (b + t > r.height && b + t > 0.0f) {
-        const float f = r.height / (b + t);
-        b *= f;
-        t *= f;
-    }
+    const float across = (s.border.x + s.border.z) * k, down = (s.border.y + s.border.w) * k;
+    float f = 1.0f;
+    if (across > r.width && across > 0.0f) f = std::min(f, std::max(r.width, 0.0f) / across);
+    if (down > r.height && down > 0.0f) f = std::min(f, std::max(r.height, 0.0f) / down);
+    const float l = s.border.x * k * f, b = s.border.y * k * f, rt = s.border.z * k * f, t = s.border.w * k * f;
     const float tw = std::max(s.rect.width, 1e-3f), th = std::max(s.rect.height, 1e-3f);
     const float x[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
     const float y[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/JsonAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,6 +25,9 @@ void LoadingScene::Awake() {
     if (defaultResWidth <= 0) defaultResWidth = engine::Screen::width;
     if (defaultResHeight <= 0) defaultResHeight = engine::Screen::height;
     if (defaultResRate <= 0) defaultResRate = DEFAULT_REFRESH_RATE;
+    // The loading bar is drawn into the same multisampled target as the game, so the driver's programs built
+    // for it serve the menu too.
+    SceneInitializer::ChooseAntiAliasing();
 }
 
 void LoadingScene::Start() { engine::StartSequence(*this, LoadingScreenSequence()); }
@@ -73,7 +78,23 @@ void LoadingScene::StartLoading() {
 void LoadingScene::RefreshLoadState() {
     if (isSceneLoaded || !gameSceneLoadingHandle) return;
     // A load held back from activation waits at 0.9: that is loaded, as far as this scene is concerned.
-    if (gameSceneLoadingHandle->IsDone() || gameSceneLoadingHandle->Progress() >= 0.9f) isSceneLoaded = true;
+    if (gameSceneLoadingHandle->IsDone() || gameSceneLoadingHandle->Progress() >= 0.9f) {
+        isSceneLoaded = true;
+        PreloadGameSceneAssets();
+    }
+}
+
+void LoadingScene::PreloadGameSceneAssets() {
+    // On a display only: headless runs keep every load on the frame it always had, so recorded runs replay step
+    // for step.
+    if (engine::Application::headless) return;
+    engine::AssetStore& store = engine::AssetStore::Shared();
+    if (store.Locate(gameSceneReference.Key()).empty()) return;  // a scene from elsewhere (tests)
+    std::shared_ptr<engine::LoadHandle> handle = store.LoadAsync(gameSceneReference.Key());
+    const auto* scene = handle->IsDone() ? handle->ResultAs<engine::JsonAsset>() : nullptr;
+    if (scene == nullptr) return;
+    // The scene's prefabs, textures and sounds load while the bar shows instead of in the scene's first frame.
+    store.PreloadReferences(scene->Document());
 }
 
 engine::Sequence LoadingScene::LoadingScreenSequence() {

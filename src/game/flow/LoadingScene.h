@@ -62,6 +62,8 @@ private:
     /// Initialises the asset store, then starts the game scene's load with activation held back.
     void StartLoading();
     void RefreshLoadState();
+    /// Starts the loads of the assets the loaded game scene names, ahead of its activation (windowed runs).
+    void PreloadGameSceneAssets();
     static bool DisplayIs(int width, int height);
 
     bool changingResolution = false;

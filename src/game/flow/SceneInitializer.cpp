@@ -19,15 +19,21 @@ void SceneInitializer::Awake() {
     Save::settingsData.Load();
     engine::Application::targetFrameRate = TARGET_FRAME_RATE;
     isLowEndDevice = IsLowEndDevice();
-    // Multisampling where the device can afford it; the frame-budget watcher turns it off again when frames
-    // run late.
-    engine::QualitySettings::antiAliasing = isLowEndDevice ? 0 : ANTI_ALIASING;
+    ChooseAntiAliasing();
     engine::StartSequence(*this, Initialize());
 }
 
 bool SceneInitializer::IsLowEndDevice() {
     std::optional<int> api = engine::NativeBridge::GetStaticInt("android.os.Build$VERSION", "SDK_INT");
     return api.has_value() && *api < LOW_END_API_LEVEL;
+}
+
+void SceneInitializer::ChooseAntiAliasing() {
+    // Chosen once per process: the frame-budget watcher turns multisampling off when frames run late, and
+    // later scenes leave that decision standing.
+    if (qualityChosen) return;
+    engine::QualitySettings::antiAliasing = IsLowEndDevice() ? 0 : ANTI_ALIASING;
+    qualityChosen = true;
 }
 
 engine::Sequence SceneInitializer::Initialize() {
@@ -59,6 +65,7 @@ SKYSTILT_REGISTER_TYPE(SceneInitializer)
 namespace {
 const engine::StaticResets::Registration STATIC_RESET(engine::StaticResets::Layer::Game, "SceneInitializer", [] {
     SceneInitializer::remotesLoaded = false;
+    SceneInitializer::qualityChosen = false;
     SceneInitializer::isLowEndDevice = true;
 });
 }  // namespace

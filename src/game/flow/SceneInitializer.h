@@ -17,11 +17,17 @@ public:
     static inline bool isLowEndDevice = true;
     /// The first game scene has seen the SDK initialised; true for the rest of the process.
     static inline bool remotesLoaded = false;
+    /// The rendering quality has been set (by the loading scene or the first game scene); later scenes keep it as
+    /// the frame-budget watcher left it.
+    static inline bool qualityChosen = false;
 
     void Awake() override;
 
     /// The platform reports an Android API level below 28.
     static bool IsLowEndDevice();
+    /// Multisampling where the device can afford it (QualitySettings::antiAliasing), once per process; the
+    /// frame-budget watcher turns it off again when frames run late.
+    static void ChooseAntiAliasing();
     /// Cover opaque, level catalogue, asset manager.
     void Initialized();
 

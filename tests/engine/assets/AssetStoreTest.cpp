@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "AssetsTestSupport.h"
@@ -329,3 +330,23 @@ TEST_F(AssetsStore, RegisteredLoadersPrepareOnTheWorkerAndCompleteOnTheMainThrea
 }
 
 }  // namespace
+
+TEST_F(AssetsStore, PreloadingStartsTheLoadsADocumentNames) {
+    AddMemory({{"Note", {"text", "hello"}},
+               {"Config", {"json", R"({"speed": 3})"}},
+               {"Level", {"scene", R"({"objects": []})"}},
+               {"Early", {"text", "already"}}});
+    AssetHandle<TextAsset> early = store->LoadAsync<TextAsset>("Early");
+    const Json document = Json::parse(R"({"objects": [{"note": {"asset": "Note"}, "again": {"asset": "Note"}},
+        {"prefab": "Config"}, {"asset": "Level"}, {"asset": "Early"}, {"asset": "Nowhere"}, {"asset": 3}]})");
+    // Scenes, keys the store does not know and loads already started are left alone, without a log line.
+    EXPECT_EQ(store->PreloadReferences(document), 2);
+    RunFrames(1);
+    const std::vector<std::string> keys = store->LoadedKeys();
+    for (const char* key : {"Note", "Config", "Early"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), "Level"), keys.end());
+    EXPECT_EQ(store->LoadAsync<TextAsset>("Note").Result()->Text(), "hello");
+    EXPECT_EQ(store->PreloadReferences(document), 0);
+    EXPECT_EQ(NewProblems(), 0u) << LogDump();
+}

@@ -1,8 +1,10 @@
 // Loading a font face from disk: files that cannot be used are refused with the reason, without blocking, and
-// an unusable bold face falls back to the regular one.
+// an unusable bold face falls back to the regular one. The packed atlas is only as high as its glyphs need.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <bit>
+#include <cmath>
 #include <fstream>
 
 #include "TestSupport.h"
@@ -48,6 +50,37 @@ TEST(FontTest, UnusableFilesAreRefusedWithTheReasonAndABadBoldFaceFallsBack) {
         EXPECT_TRUE(log.Has(Log::Level::Warning, "bold text uses the regular face")) << log.Dump();
         EXPECT_TRUE(log.Has(Log::Level::Warning, c.reason)) << log.Dump();
     }
+}
+
+TEST(FontTest, AtlasKeepsThePowerOfTwoHeightItsGlyphsNeedAndTheirTexelsStayInIt) {
+    const auto dir = DataFolder::ContentPath() / "fonts";
+    const std::unique_ptr<Font> font = Font::Load(dir / "DejaVuSans.ttf", dir / "DejaVuSans-Bold.ttf");
+    ASSERT_NE(font, nullptr);
+    ASSERT_TRUE(font->HasBold());
+    const Texture2D& atlas = *font->Atlas();
+    EXPECT_EQ(atlas.Width(), Font::ATLAS_SIZE);
+    EXPECT_LT(atlas.Height(), Font::ATLAS_SIZE) << "both faces fit in part of the square";
+    EXPECT_TRUE(std::has_single_bit(static_cast<unsigned>(atlas.Height())));
+    // The texel rows of a glyph: whole numbers inside the atlas, holding ink (a wrong height scales v off them).
+    const auto ink = [&](const Font::Glyph& g) {
+        const float top = g.v1 * atlas.Height(), bottom = g.v0 * atlas.Height();
+        EXPECT_FLOAT_EQ(top, std::round(top));
+        EXPECT_FLOAT_EQ(bottom, std::round(bottom));
+        EXPECT_GE(bottom, 0.0f);
+        EXPECT_LE(top, static_cast<float>(atlas.Height()));
+        int sum = 0;
+        for (int y = static_cast<int>(bottom); y < static_cast<int>(top); ++y)
+            for (int x = static_cast<int>(g.u0 * atlas.Width()); x < static_cast<int>(g.u1 * atlas.Width()); ++x)
+                sum += atlas.Pixels()[static_cast<std::size_t>(y) * atlas.Width() + x];
+        return sum;
+    };
+    for (const uint32_t cp : {uint32_t{'A'}, uint32_t{'g'}, uint32_t{0x416}, uint32_t{0x3A9}})
+        for (const Font::Face face : {Font::Face::Regular, Font::Face::Bold}) {
+            SCOPED_TRACE(testing::Message() << "U+" << std::hex << cp << (face == Font::Face::Bold ? " bold" : ""));
+            const Font::Glyph* g = font->GetGlyph(cp, face);
+            ASSERT_NE(g, nullptr);
+            EXPECT_GT(ink(*g), 1000);
+        }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/HeadlessRender.h"
@@ -27,6 +28,16 @@ protected:
         go->AddComponent<RectTransform>()->SetRect(pixels.Min(), pixels.Size());
         return go->AddComponent<Image>();
     }
+    /// A sliced image of a 30 x 30 texture with 10-pixel borders.
+    Image* MakeSlicedImage(Rect pixels) {
+        framedTexture = std::make_unique<Texture2D>(30, 30);
+        framedSprite = Sprite::Create(framedTexture.get());
+        framedSprite->border = {10, 10, 10, 10};
+        Image* img = MakeImage(pixels);
+        img->sprite = framedSprite.get();
+        img->type = Image::Type::Sliced;
+        return img;
+    }
     const UiDrawList& Build() {
         list.Clear();
         renderer.BuildOverlay(list, Screen::width, Screen::height);
@@ -44,6 +55,8 @@ protected:
         return area;
     }
     GameObject* canvasGo = nullptr;
+    std::unique_ptr<Texture2D> framedTexture;
+    std::unique_ptr<Sprite> framedSprite;
     UiRenderer renderer;
     UiDrawList list;
 };
@@ -116,12 +129,7 @@ TEST_F(UiRendererTest, RadialFillOfASquareSweepsExactAngles) {
 }
 
 TEST_F(UiRendererTest, GroupsFadeAndHideAndSlicedImagesMakeNineQuads) {
-    Texture2D tex(30, 30);
-    auto sprite = Sprite::Create(&tex);
-    sprite->border = {10, 10, 10, 10};
-    Image* img = MakeImage({0, 0, 300, 90});
-    img->sprite = sprite.get();
-    img->type = Image::Type::Sliced;
+    Image* img = MakeSlicedImage({0, 0, 300, 90});
     img->color = {1, 1, 1, 0.5f};
     auto* group = canvasGo->AddComponent<CanvasGroup>();
     group->alpha = 0.5f;
@@ -130,7 +138,7 @@ TEST_F(UiRendererTest, GroupsFadeAndHideAndSlicedImagesMakeNineQuads) {
     EXPECT_NEAR(Area(), 300.0f * 90.0f, 1.0f);
     EXPECT_EQ(list.vertices[0].a, 64) << "image alpha 0.5 x group alpha 0.5";
     ASSERT_EQ(list.batches.size(), 1u);
-    EXPECT_EQ(list.batches[0].texture, &tex);
+    EXPECT_EQ(list.batches[0].texture, framedTexture.get());
 
     GameObject* inner = GameObject::Create("Inner", &img->GetGameObject());
     inner->AddComponent<Image>();
@@ -146,6 +154,27 @@ TEST_F(UiRendererTest, GroupsFadeAndHideAndSlicedImagesMakeNineQuads) {
     img->GetGameObject().SetActive(false);
     Build();
     EXPECT_EQ(list.elementCount, 0);
+}
+
+// A rectangle thinner than the sprite's borders keeps its corner cells square, so a rounded bar ends round.
+TEST_F(UiRendererTest, SlicedCornersShrinkEvenlyInRectanglesSmallerThanTheBorders) {
+    const Image* img = MakeSlicedImage({0, 0, 300, 90});
+    struct Case {
+        Rect r;
+        float corner;
+    };
+    for (const Case& c :
+         {Case{{0, 0, 300, 90}, 10}, Case{{0, 0, 300, 8}, 4}, Case{{0, 0, 6, 90}, 3}, Case{{0, 0, 12, 5}, 2.5f}}) {
+        SCOPED_TRACE(std::to_string(c.r.width) + " x " + std::to_string(c.r.height));
+        float xs[4], ys[4], us[4], vs[4];
+        ASSERT_TRUE(img->SliceGrid(c.r, xs, ys, us, vs));
+        EXPECT_FLOAT_EQ(xs[1] - xs[0], c.corner);
+        EXPECT_FLOAT_EQ(ys[1] - ys[0], c.corner);
+        EXPECT_FLOAT_EQ(xs[3] - xs[2], c.corner);
+        EXPECT_FLOAT_EQ(ys[3] - ys[2], c.corner);
+        EXPECT_FLOAT_EQ(xs[3], c.r.width);
+        EXPECT_FLOAT_EQ(ys[3], c.r.height);
+    }
 }
 
 TEST_F(UiRendererTest, CanvasesDrawBySortingOrderAndTextAndImagesBatchByTexture) {

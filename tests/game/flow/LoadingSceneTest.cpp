@@ -6,8 +6,10 @@
 
 #include "FlowTestSupport.h"
 #include "engine/core/Application.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/ui/Image.h"
 #include "game/flow/LoadingScene.h"
+#include "game/flow/SceneInitializer.h"
 
 namespace {
 
@@ -71,6 +73,8 @@ TEST_F(LoadingSceneTest, HandsOverToTheGameSceneAndUnloadsItself) {
     CreateLoadingScene();
     EXPECT_FLOAT_EQ(bar->fillAmount, 0.0f);
     EXPECT_FALSE(LoadingScene::passed);
+    // The bar is drawn at the game's multisample count from the start.
+    EXPECT_EQ(engine::QualitySettings::antiAliasing, SceneInitializer::ANTI_ALIASING);
 
     ASSERT_TRUE(RunToGameScene(5.0f));
     EXPECT_TRUE(LoadingScene::passed);

@@ -7,6 +7,7 @@
 #include "FlowTestSupport.h"
 #include "engine/core/Application.h"
 #include "engine/platform/FileIo.h"
+#include "engine/render/QualitySettings.h"
 #include "game/flow/GameEventListener.h"
 #include "game/flow/SceneInitializer.h"
 
@@ -79,6 +80,15 @@ TEST_F(SceneInitializerTest, CreationLoadsTheSaveFilesAndSetsTheFrameRate) {
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(engine::Json::parse(*text)["saveVersion"], "1.0.1");
     EXPECT_FALSE(std::filesystem::exists(DataPath() / "Settings.json"));
+}
+
+TEST_F(SceneInitializerTest, OnlyTheFirstGameSceneSetsMultisamplingSoATurnedOffSettingStaysOff) {
+    Tribbon::initialized = true;
+    CreateInitializer();
+    ASSERT_EQ(engine::QualitySettings::antiAliasing, SceneInitializer::ANTI_ALIASING);
+    engine::QualitySettings::antiAliasing = 0;  // as the frame-budget watcher turns it off
+    CreateInitializer();
+    EXPECT_EQ(engine::QualitySettings::antiAliasing, 0) << "the next level's scene does not raise it again";
 }
 
 TEST_F(SceneInitializerTest, InitialisationRaisesTheAssetsEventThatStartsTheSpawn) {

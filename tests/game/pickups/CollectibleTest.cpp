@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/flow/EventManager.h"
 #include "game/flow/Save.h"
 #include "game/pawn/PawnPowerups.h"
@@ -169,6 +171,44 @@ TEST_F(CollectibleTest, AGroupTellsItsItemsAndFindsInactiveOnesToo) {
     root->SetActive(true);
     EXPECT_EQ(a->group.Get(), group);
     EXPECT_EQ(b->group.Get(), group);
+}
+
+// A pick-up the camera comes close to shrinks its meshes towards its centre and then hides them; the trigger keeps
+// its size and place throughout, and the meshes come back as they were once the camera has gone by.
+TEST_F(CollectibleTest, AnItemShrinksAwayInFrontOfTheCameraAndItsTriggerStaysAsItIs) {
+    engine::Camera* camera = engine::Camera::Main();
+    if (camera == nullptr) {
+        GameObject* eye = GameObject::Create("Eye");
+        eye->SetTag("MainCamera");
+        camera = eye->AddComponent<engine::Camera>();
+    }
+    camera->GetTransform().SetPosition({0, 4, 0});
+    camera->GetTransform().SetForward({0, 0, 1});
+    auto* gem = Pickup<CollectibleGem>({0, 4, 10});
+    GameObject* part = GameObject::Create("Part", &gem->GetGameObject());
+    part->GetTransform().SetLocalPosition({0.2f, 0, 0});
+    part->GetTransform().SetLocalScale({0.4f, 0.4f, 0.4f});
+    auto* mesh = part->AddComponent<engine::MeshRenderer>();
+    struct Case {
+        float depth;
+        float size;
+        bool shown;
+    };
+    const float midway = (CollectibleItem::NEAR_CAMERA_FULL_SIZE_DEPTH + CollectibleItem::NEAR_CAMERA_HIDDEN_DEPTH) / 2;
+    for (const Case& c :
+         {Case{10, 1, true}, Case{midway, 0.5f, true}, Case{CollectibleItem::NEAR_CAMERA_HIDDEN_DEPTH, 0, false},
+          Case{0.6f, 0, false}, Case{-1, 1, true}, Case{midway, 0.5f, true}, Case{20, 1, true}}) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth));
+        gem->GetTransform().SetPosition({0, 4, c.depth});
+        RunFrames(1);
+        EXPECT_EQ(mesh->IsEnabled(), c.shown);
+        if (c.shown) {
+            EXPECT_NEAR(part->GetTransform().GetLocalScale().x, 0.4f * c.size, 1e-4f);
+            EXPECT_NEAR(part->GetTransform().GetLocalPosition().x, 0.2f * c.size, 1e-4f);
+        }
+        EXPECT_EQ(gem->GetTransform().GetLocalScale(), Vector3::One());
+        EXPECT_FLOAT_EQ(gem->GetGameObject().GetComponent<engine::SphereCollider>()->radius, 0.5f);
+    }
 }
 
 }  // namespace
