@@ -16,8 +16,6 @@ Component::~Component() {
     }
 }
 
-Transform& Component::GetTransform() const { return gameObject->GetTransform(); }
-
 bool Component::IsActiveAndEnabled() const { return enabled && gameObject && gameObject->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool value) {

@@ -98,4 +98,5 @@ template <class T>
 T* Component::GetComponent() const {
     return gameObject->GetComponent<T>();
 }
+inline Transform& Component::GetTransform() const { return gameObject->GetTransform(); }
 }  // namespace engine

@@ -14,8 +14,30 @@ float Curve::Evaluate(float t) const {
     if (std::isnan(t) || t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; });
-    const Key& b = *it;
-    const Key& a = *(it - 1);
+    return Interpolate(t, static_cast<std::size_t>(it - keys.begin()));
+}
+
+float Curve::Evaluate(float t, std::size_t& cursor) const {
+    if (keys.empty()) return 0.0f;
+    if (std::isnan(t) || t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    // The first key after t, as upper_bound finds it in the sorted keys: the cursor's key while t stays in
+    // its segment, the key after it once t moved on into the next segment, else a search.
+    auto inSegment = [&](std::size_t next) {
+        return next > 0 && next < keys.size() && !(t < keys[next - 1].time) && t < keys[next].time;
+    };
+    std::size_t next = cursor;
+    if (!inSegment(next) && !inSegment(++next))
+        next = static_cast<std::size_t>(
+            std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; }) -
+            keys.begin());
+    cursor = next;
+    return Interpolate(t, next);
+}
+
+float Curve::Interpolate(float t, std::size_t next) const {
+    const Key& b = keys[next];
+    const Key& a = keys[next - 1];
     float dt = b.time - a.time;
     if (dt <= 0.0f) return b.value;
     float s = (t - a.time) / dt;

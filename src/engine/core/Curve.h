@@ -1,6 +1,7 @@
 #pragma once
 // Keyed float curve: cubic Hermite interpolation between keys, end values held outside the
 // first and last key.
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,9 @@ public:
     explicit Curve(std::vector<Key> keys);
 
     float Evaluate(float time) const;
+    /// Evaluate for a caller walking forward in time: `cursor` remembers the key reached, so a rising run
+    /// of times finds its keys without a search. The same value as Evaluate(time) for any cursor.
+    float Evaluate(float time, std::size_t& cursor) const;
     /// Adds a key keeping the keys sorted by time; returns its index.
     int AddKey(float time, float value);
     int AddKey(const Key& key);
@@ -32,6 +36,8 @@ public:
     bool operator==(const Curve&) const = default;
 
 private:
+    /// The Hermite segment between keys[next - 1] and keys[next].
+    float Interpolate(float time, std::size_t next) const;
     std::vector<Key> keys;
 };
 

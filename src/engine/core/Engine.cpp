@@ -83,13 +83,9 @@ bool AllFlagged(const std::uint8_t* flags, std::uint64_t bits) {
 }  // namespace
 
 template <class Fn>
-void Engine::ForEachLive(const char* hook, std::uint8_t hookBit, Fn&& fn) {
-    // Components added during the pass sit past `count` and wait for the next frame; removed ones
-    // are nulled in place, never erased, so indices stay valid.
-    const std::size_t count = components.size();
-    const std::uint8_t skip = hookBit | NOT_LIVE;
+void Engine::ScanLive(const char* hook, std::uint8_t skip, std::size_t first, std::size_t count, Fn&& fn) {
     const std::uint64_t skipEight = 0x0101010101010101ull * skip;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = first; i < count; ++i) {
         // Most components sleep through most hooks: skip them eight at a time. The flags are read afresh
         // each time, as a callback may add components and move them.
         while (i + 8 <= count && AllFlagged(unusedHooks.data() + i, skipEight)) i += 8;
@@ -103,6 +99,44 @@ void Engine::ForEachLive(const char* hook, std::uint8_t hookBit, Fn&& fn) {
             LogCallbackException(c, hook);
         }
     }
+}
+
+template <class Fn>
+void Engine::ForEachLive(const char* hook, std::uint8_t hookBit, Fn&& fn) {
+    // Components added during the pass sit past `count` and wait for the next frame; removed ones
+    // are nulled in place, never erased, so indices stay valid.
+    const std::size_t count = components.size();
+    const std::uint8_t skip = hookBit | NOT_LIVE;
+    const int list = hookBit == FIXED_UPDATE_HOOK  ? 0
+                     : hookBit == UPDATE_HOOK      ? 1
+                     : hookBit == LATE_UPDATE_HOOK ? 2
+                                                   : -1;
+    const std::uint8_t listBit = list >= 0 ? static_cast<std::uint8_t>(1u << list) : 0;
+    if (listBit == 0 || (hookListsInUse & listBit)) {
+        ScanLive(hook, skip, 0, count, fn);
+        return;
+    }
+    std::vector<std::uint32_t>& indices = hookLists[list];
+    if (hookListsStale & listBit) {
+        indices.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (!(unusedHooks[i] & skip)) indices.push_back(static_cast<std::uint32_t>(i));
+        hookListsStale = static_cast<std::uint8_t>(hookListsStale & ~listBit);
+    }
+    // The same calls in the same order as a scan of the whole table: entries left out of the list were
+    // skipped by their flags, and once a callback brings a component alive the rest of the pass scans.
+    hookListsInUse |= listBit;
+    const std::uint64_t events = liveEvents;
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        if (liveEvents != events) break;
+        const std::size_t i = indices[k];
+        if (i >= count) break;
+        next = i + 1;
+        ScanLive(hook, skip, i, next, fn);
+    }
+    hookListsInUse = static_cast<std::uint8_t>(hookListsInUse & ~listBit);
+    if (liveEvents != events) ScanLive(hook, skip, next, count, fn);
 }
 
 void Engine::Step(float realDeltaSeconds) {
@@ -222,17 +256,25 @@ void Engine::RegisterComponent(Component* c) {
 void Engine::UpdateLive(const Component* c) {
     if (c->updateIndex >= components.size() || components[c->updateIndex] != c) return;
     std::uint8_t& flags = unusedHooks[c->updateIndex];
-    flags = static_cast<std::uint8_t>((flags & ~NOT_LIVE) | (c->enableCalled && c->started ? 0 : NOT_LIVE));
+    const auto now = static_cast<std::uint8_t>((flags & ~NOT_LIVE) | (c->enableCalled && c->started ? 0 : NOT_LIVE));
+    if (now == flags) return;
+    if (!(now & NOT_LIVE)) ++liveEvents;
+    flags = now;
+    TableChanged();
 }
 
 void Engine::MarkHookUnused(const Component* c, std::uint8_t hook) {
-    if (c->updateIndex < components.size() && components[c->updateIndex] == c) unusedHooks[c->updateIndex] |= hook;
+    if (c->updateIndex < components.size() && components[c->updateIndex] == c) {
+        unusedHooks[c->updateIndex] |= hook;
+        TableChanged();
+    }
 }
 
 void Engine::UnregisterComponent(Component* c) {
     if (c->updateIndex < components.size() && components[c->updateIndex] == c) {
         components[c->updateIndex] = nullptr;
         ++removedComponents;
+        TableChanged();
     }
     c->updateIndex = SIZE_MAX;
 }
@@ -442,6 +484,7 @@ void Engine::CompactComponents() {
     components.resize(w);
     unusedHooks.resize(w);
     removedComponents = 0;
+    TableChanged();
 }
 
 }  // namespace engine

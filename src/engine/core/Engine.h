@@ -117,6 +117,11 @@ private:
     }
     template <class Fn>
     void ForEachLive(const char* hook, std::uint8_t hookBit, Fn&& fn);
+    /// The pass of ForEachLive over update-list indices [first, count), reading every flag.
+    template <class Fn>
+    void ScanLive(const char* hook, std::uint8_t skip, std::size_t first, std::size_t count, Fn&& fn);
+    /// Something changed in the pass table: the hook lists are rebuilt before their next pass.
+    void TableChanged() { hookListsStale = 0b111; }
 
     static std::vector<Engine*>& LiveEngines();
     static inline Engine* current = nullptr;
@@ -129,6 +134,13 @@ private:
     /// Beside `components`: the hooks each one does not implement and whether it is live, so passes skip
     /// dormant components without touching them.
     std::vector<std::uint8_t> unusedHooks;
+    /// Per hook (FixedUpdate, Update, LateUpdate): the indices whose flags let that hook through, in
+    /// order, as of the last rebuild. A pass walks these instead of the whole table while nothing came
+    /// alive since; `liveEvents` counts components coming alive so a pass can tell.
+    std::vector<std::uint32_t> hookLists[3];
+    std::uint8_t hookListsStale = 0b111;
+    std::uint8_t hookListsInUse = 0;
+    std::uint64_t liveEvents = 0;
     std::size_t removedComponents = 0;
     std::vector<Ref<Component>> pendingStart;
     std::vector<Ref<Object>> destroyQueue;

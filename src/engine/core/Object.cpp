@@ -5,24 +5,15 @@
 #include "engine/core/Reflect.h"
 
 namespace engine {
-namespace {
 
-struct Registry {
-    std::vector<Object*> objects{nullptr};  // slot 0 stays empty: a zero handle is "none"
-    std::vector<uint32_t> generations{0};
-    std::vector<uint32_t> freeSlots;
-    std::size_t live = 0;
-};
-
-Registry& Reg() {
-    static Registry r;
-    return r;
-}
-
-}  // namespace
+constinit Object::HandleStorage Object::table;
 
 Object::Object() {
-    Registry& r = Reg();
+    HandleTable& r = table.handles;
+    if (r.objects.empty()) {
+        r.objects.push_back(nullptr);
+        r.generations.push_back(0);
+    }
     if (!r.freeSlots.empty()) {
         slot = r.freeSlots.back();
         r.freeSlots.pop_back();
@@ -41,7 +32,7 @@ Object::~Object() { MarkDestroyed(); }
 void Object::MarkDestroyed() {
     if (destroyed) return;
     destroyed = true;
-    Registry& r = Reg();
+    HandleTable& r = table.handles;
     if (slot < r.objects.size() && r.objects[slot] == this) {
         r.objects[slot] = nullptr;
         r.freeSlots.push_back(slot);
@@ -53,14 +44,5 @@ const char* Object::TypeName() const {
     const TypeInfo* t = GetTypeInfo();
     return t ? t->Name().c_str() : "Object";
 }
-
-Object* Object::Resolve(uint32_t index, uint32_t gen) {
-    Registry& r = Reg();
-    if (index == 0 || index >= r.objects.size()) return nullptr;
-    if (r.generations[index] != gen) return nullptr;
-    return r.objects[index];
-}
-
-std::size_t Object::LiveCount() { return Reg().live; }
 
 }  // namespace engine

@@ -33,6 +33,9 @@ public:
 
     /// The module most recently created that is still alive.
     static RenderModule* Current() { return current; }
+    /// A module is running whose backend wants no frames (headless): work that only changes the picture can be
+    /// skipped.
+    static bool DrawsNoFrames() { return current != nullptr && !current->backend->WantsFrames(); }
 
     void Render() override;
     void Shutdown() override;

@@ -3,6 +3,7 @@
 // in a non-interactable canvas group calls onClick. Tints its target graphic when pressed or disabled.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceRegistry.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
@@ -19,6 +20,11 @@ public:
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    Button() { Registry::Add(this); }
+    ~Button() override { Registry::Remove(this); }
+    /// Every button that exists, in no particular order.
+    static const std::vector<Button*>& All() { return Registry::All(); }
 
     /// Interactable here and in every canvas group above, and active.
     bool IsInteractable() const;
@@ -37,6 +43,7 @@ public:
     static void Reflect(Reflector<Button>& r);
 
 private:
+    using Registry = InstanceRegistry<Button, RegistryRemoval::SwapWithLast>;
     Graphic* Target() const;
     bool pressed = false;
     bool hovered = false;

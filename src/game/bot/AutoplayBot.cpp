@@ -135,6 +135,7 @@ float AutoplayBot::LookAhead(const PawnPhysics& physics) const {
 
 void AutoplayBot::Think() {
     if (done) return;
+    path.built = false;
     ApplyPendingMoves();
     GameManager* gm = GameManager::instance.Get();
     if (!gm) {
@@ -286,8 +287,28 @@ engine::Button* AutoplayBot::FindButton(const char* word) {
     if (!engine) return nullptr;
     engine::SceneManager& scenes = engine->Scenes();
     // Popups kept across scene loads live in the persistent scene.
-    for (engine::Scene* scene :
-         {scenes.GetActiveScene(), scenes.HasDontDestroyOnLoadScene() ? &scenes.DontDestroyOnLoadScene() : nullptr}) {
+    engine::Scene* const searched[] = {scenes.GetActiveScene(),
+                                       scenes.HasDontDestroyOnLoadScene() ? &scenes.DontDestroyOnLoadScene() : nullptr};
+    // Most frames no button or a single one fits: then the list of buttons answers without a walk over
+    // every object of the scenes; with several the walk picks the first, as a player's eye would.
+    engine::Button* only = nullptr;
+    int fitting = 0;
+    for (engine::Button* b : engine::Button::All()) {
+        if (!b->IsAlive() || !b->IsActiveAndEnabled()) continue;
+        const engine::Scene* scene = b->GetGameObject().GetScene();
+        if (scene == nullptr || (scene != searched[0] && scene != searched[1])) continue;
+        if (!b->IsInteractable() || !ContainsWord(b->GetGameObject().GetName(), word)) continue;
+        only = b;
+        if (++fitting > 1) break;
+    }
+    if (fitting == 0) return nullptr;
+    if (fitting == 1) {
+        // A button waiting to be destroyed is out of the walk too.
+        for (engine::Button* b : only->GetGameObject().GetComponents<engine::Button>())
+            if (b == only) return only;
+        return nullptr;
+    }
+    for (engine::Scene* scene : searched) {
         if (!scene) continue;
         for (engine::GameObject* root : scene->GetRootGameObjects())
             for (engine::Button* b : root->GetComponentsInChildren<engine::Button>(false))
@@ -320,16 +341,46 @@ bool AutoplayBot::ButtonCentre(engine::Button& button, engine::Vector2& centre) 
     return true;
 }
 
+const AutoplayBot::PathView& AutoplayBot::Path() const {
+    if (path.built) return path;
+    path.built = true;
+    path.nodes.clear();
+    path.positions.clear();
+    path.ordered = true;
+    if (LevelManager* lm = LevelManager::instance.Get()) {
+        for (const engine::Ref<PathNode>& ref : lm->currentLevelPathNodes) {
+            const PathNode* node = ref.Get();
+            const float position = node ? node->position : 0.0f;
+            if (!node || (!path.positions.empty() && !(position >= path.positions.back()))) path.ordered = false;
+            path.nodes.push_back(node);
+            path.positions.push_back(position);
+        }
+    }
+    return path;
+}
+
+std::size_t AutoplayBot::SegmentEnd(const PathView& view, float at) const {
+    const std::size_t n = view.nodes.size();
+    if (n < 2) return n;
+    if (view.ordered) {
+        const auto first = view.positions.begin() + 1;
+        return static_cast<std::size_t>(
+            std::partition_point(first, view.positions.end(), [at](float p) { return p < at; }) -
+            view.positions.begin());
+    }
+    for (std::size_t i = 1; i < n; ++i)
+        if (view.nodes[i] && !(view.positions[i] < at) && view.nodes[i - 1]) return i;
+    return n;
+}
+
 engine::Vector3 AutoplayBot::PathForward(float at) const {
-    LevelManager* lm = LevelManager::instance.Get();
-    if (!lm) return {0, 0, 1};
-    const auto& nodes = lm->currentLevelPathNodes;
+    if (!LevelManager::instance.Get()) return {0, 0, 1};
+    const PathView& view = Path();
     // The far end first: most segments end before the point, and their start is never needed.
-    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-        PathNode* b = nodes[i + 1].Get();
-        if (!b || b->position < at) continue;
-        PathNode* a = nodes[i].Get();
-        if (!a) continue;
+    for (std::size_t i = SegmentEnd(view, at); i < view.nodes.size(); ++i) {
+        const PathNode* b = view.nodes[i];
+        const PathNode* a = view.nodes[i - 1];
+        if (!b || view.positions[i] < at || !a) continue;
         engine::Vector3 d = b->WorldPosition() - a->WorldPosition();
         d.y = 0.0f;
         if (d.Magnitude() > 1e-4f) return d.Normalized();
@@ -338,24 +389,22 @@ engine::Vector3 AutoplayBot::PathForward(float at) const {
 }
 
 engine::Vector3 AutoplayBot::PathPoint(float from, float ahead, float height) const {
-    LevelManager* lm = LevelManager::instance.Get();
     const float target = from + ahead;
-    if (lm) {
-        const auto& nodes = lm->currentLevelPathNodes;
-        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-            PathNode* b = nodes[i + 1].Get();
-            if (!b || b->position < target) continue;
-            PathNode* a = nodes[i].Get();
-            if (!a) continue;
+    if (LevelManager::instance.Get()) {
+        const PathView& view = Path();
+        const std::size_t end = SegmentEnd(view, target);
+        if (end < view.nodes.size()) {
+            const PathNode* b = view.nodes[end];
+            const PathNode* a = view.nodes[end - 1];
             const float span = b->position - a->position;
             const float t = span > 1e-4f ? engine::Mathf::Clamp01((target - a->position) / span) : 0.0f;
             engine::Vector3 p = engine::Vector3::Lerp(a->WorldPosition(), b->WorldPosition(), t);
             p.y = height;
             return p;
         }
-        if (!nodes.empty() && nodes.back()) {
+        if (!view.nodes.empty() && view.nodes.back()) {
             // Past the last node: straight on along the last direction.
-            PathNode* last = nodes.back().Get();
+            const PathNode* last = view.nodes.back();
             engine::Vector3 p = last->WorldPosition() + PathForward(last->position - 0.01f) * (target - last->position);
             p.y = height;
             return p;

@@ -20,6 +20,7 @@ namespace engine {
 class Button;
 class ScriptedInputBackend;
 }  // namespace engine
+class PathNode;
 class PawnPhysics;
 
 class AutoplayBot {
@@ -176,4 +177,18 @@ private:
     /// A completed first level is to be played again: the bot reloads it instead of tapping continue.
     bool restartLevel = false;
     mutable std::vector<engine::RaycastHit> hits;
+    /// The level path as one Think sees it (the scene does not change while the bot thinks): the nodes,
+    /// nullptr where destroyed, and their path distances.
+    struct PathView {
+        bool built = false;
+        /// Every node alive and the distances in order: the segment lookups can bisect.
+        bool ordered = false;
+        std::vector<const PathNode*> nodes;
+        std::vector<float> positions;
+    };
+    mutable PathView path;
+    const PathView& Path() const;
+    /// Index of the first node i >= 1 the scan over segments (i - 1, i) would stop at for `at`: alive,
+    /// at or past `at`, after an alive node; nodes.size() when there is none.
+    std::size_t SegmentEnd(const PathView& view, float at) const;
 };

@@ -193,11 +193,12 @@ float LevelManager::GetLevelTime(float pathDistance, const engine::Vector3& worl
     float best = 0.0f;
     float bestDistance = std::numeric_limits<float>::infinity();
     float step = 0.0f;
+    std::size_t cursorX = 0, cursorZ = 0;
     do {
         step = std::fabs(hi - lo) / 10.0f;
         if (step <= 0.0f) break;
         for (float t = lo; t < hi; t += step) {
-            const engine::Vector3 onPath{levelPosX.Evaluate(t), 0.0f, levelPosZ.Evaluate(t)};
+            const engine::Vector3 onPath{levelPosX.Evaluate(t, cursorX), 0.0f, levelPosZ.Evaluate(t, cursorZ)};
             const float d = (p - onPath).Magnitude();
             if (d < bestDistance) {
                 best = t;

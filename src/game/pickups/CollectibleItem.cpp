@@ -36,9 +36,7 @@ void CollectibleItem::CollectedHaptic() {
 }
 
 void CollectibleItem::LateUpdate() {
-    // Nothing is drawn headless: the shrink would only cost time.
-    engine::RenderModule* render = engine::RenderModule::Current();
-    if (render != nullptr && !render->Backend().WantsFrames()) return;
+    if (engine::RenderModule::DrawsNoFrames()) return;
     const engine::Camera* camera = engine::Camera::Main();
     if (camera == nullptr) return;
     const engine::Transform& eye = camera->GetTransform();

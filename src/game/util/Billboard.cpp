@@ -4,6 +4,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
 
 void Billboard::Awake() {
     if (rotateOn == RotationMethod::OnCreation) Turn();
@@ -20,12 +21,13 @@ void Billboard::OnEnable() {
 
 void Billboard::OnDisable() { engine::RenderCallbacks::Remove(GetGameObject(), this); }
 
+// Turning every frame only changes the picture, so it is left out when nothing is drawn.
 void Billboard::Update() {
-    if (rotateOn == RotationMethod::EveryFrame) Turn();
+    if (rotateOn == RotationMethod::EveryFrame && !engine::RenderModule::DrawsNoFrames()) Turn();
 }
 
 void Billboard::LateUpdate() {
-    if (rotateOn == RotationMethod::LateFrame) Turn();
+    if (rotateOn == RotationMethod::LateFrame && !engine::RenderModule::DrawsNoFrames()) Turn();
 }
 
 // Whichever camera renders, the turn follows the main camera.

@@ -63,5 +63,26 @@ TEST(CurveEvaluate, KeysStaySortedByTime) {
     EXPECT_EQ(times, (std::vector<float>{1, 2, 3, 5}));
 }
 
+TEST(CurveEvaluate, ACursorGivesTheSameValuesInAnyOrder) {
+    // Repeated times (a step), uneven spans and tangents.
+    Curve curve(
+        {{0, 0, 0, 1}, {0.5f, 2, -1, 3}, {1, 1, 0, 0}, {1, 4, 0, 0}, {3, -2, 2, 0.5f}, {3.2f, 0, 0, 0}, {7, 5, 1, 1}});
+    std::vector<float> times;
+    for (float t = -0.5f; t < 7.5f; t += 0.037f) times.push_back(t);  // a rising walk
+    for (float t = 7.5f; t > -0.5f; t -= 0.61f) times.push_back(t);   // falling back
+    times.insert(times.end(), {1.0f, 3.0f, 0.5f, 6.9f, 0.01f, 7.0f, std::numeric_limits<float>::quiet_NaN(), 2.0f});
+    std::size_t cursor = 0;
+    for (float t : times) {
+        SCOPED_TRACE(t);
+        const float expected = curve.Evaluate(t);
+        const float got = curve.Evaluate(t, cursor);
+        EXPECT_TRUE(got == expected) << got << " vs " << expected;
+    }
+    std::size_t wild = 1000;
+    EXPECT_EQ(curve.Evaluate(2.0f, wild), curve.Evaluate(2.0f));
+    std::size_t unused = 0;
+    EXPECT_EQ(Curve().Evaluate(1.0f, unused), 0.0f);
+}
+
 }  // namespace
 }  // namespace engine

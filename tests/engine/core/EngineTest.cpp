@@ -146,6 +146,47 @@ TEST_F(EngineFrame, ApplicationPauseReachesActiveEnabledComponentsOnly) {
     EXPECT_EQ(inactive->pauses, 0);
 }
 
+TEST_F(EngineFrame, ComponentsSwitchedDuringAPassFollowTheirPlaceInTheList) {
+    // Each one logs its Update and LateUpdate; on a chosen frame a toggler flips others on or off.
+    struct Logger : Component {
+        Events* log = nullptr;
+        std::string label;
+        void Update() override { log->push_back(label + ".Update"); }
+        void LateUpdate() override { log->push_back(label + ".Late"); }
+    };
+    struct Toggler : Logger {
+        std::vector<std::pair<Component*, bool>> flips;
+        void Update() override {
+            Logger::Update();
+            for (auto& [c, on] : flips) c->SetEnabled(on);
+            flips.clear();
+        }
+    };
+    Events log;
+    auto add = [&]<class T>(T* c, const char* label) {
+        c->log = &log;
+        c->label = label;
+        return c;
+    };
+    auto* early = add(GameObject::Create("early")->AddComponent<Logger>(), "early");
+    auto* toggler = add(GameObject::Create("toggler")->AddComponent<Toggler>(), "toggler");
+    auto* next = add(GameObject::Create("next")->AddComponent<Logger>(), "next");
+    auto* later = add(GameObject::Create("later")->AddComponent<Logger>(), "later");
+    RunFrames(1);
+    early->SetEnabled(false);
+    later->SetEnabled(false);
+    RunFrames(1);
+    log.clear();
+    // Woken before its place comes: updated this pass; woken behind the pass: from the next pass on.
+    toggler->flips = {{early, true}, {next, false}, {later, true}};
+    RunFrames(1);
+    EXPECT_EQ(log, (Events{"toggler.Update", "later.Update", "early.Late", "toggler.Late", "later.Late"}));
+    log.clear();
+    RunFrames(1);
+    EXPECT_EQ(log,
+              (Events{"early.Update", "toggler.Update", "later.Update", "early.Late", "toggler.Late", "later.Late"}));
+}
+
 TEST_F(EngineFrame, ThrowingCallbacksAreLoggedAndTheFrameGoesOn) {
     GameObject* go = GameObject::Create("thrower");
     Probe* bad = AddProbe(go, "bad");
