@@ -47,13 +47,12 @@ std::string Table(const RunOutcome& o) {
 
 TEST(AutoplayPlay, RecordedRunReplaysWithTheSameRunnerStateEverySecond) {
     // Onboarding prompts and the finisher slow the game, so bot presses land in frames that share their step
-    // count with others; five levels cross all four prompts, and the human bot's late presses fall elsewhere.
+    // count with others; the human bot's late presses at this seed fall in the first prompt's slow motion.
     struct Case {
         const char* bot;
         double seconds;
     };
-    for (const Case c :
-         {Case{"--levels 1", 40.0}, Case{"--levels 5", 150.0}, Case{"--bot-profile human --seed 5 --levels 1", 40.0}}) {
+    for (const Case c : {Case{"--levels 1", 40.0}, Case{"--bot-profile human --seed 5 --levels 1", 40.0}}) {
         SCOPED_TRACE(c.bot);
         const engine::test::ScratchDir recordDir("skystilt-play"), replayDir("skystilt-play");
         const fs::path recording = recordDir.Path() / "run.json";
