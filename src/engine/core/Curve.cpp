@@ -10,11 +10,8 @@ Curve::Curve(std::vector<Key> k) : keys(std::move(k)) {
 }
 
 float Curve::Evaluate(float t) const {
-    if (keys.empty()) return 0.0f;
-    if (std::isnan(t) || t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; });
-    return Interpolate(t, static_cast<std::size_t>(it - keys.begin()));
+    std::size_t cursor = 0;
+    return Evaluate(t, cursor);
 }
 
 float Curve::Evaluate(float t, std::size_t& cursor) const {

@@ -153,15 +153,16 @@ void Engine::Step(float realDeltaSeconds) {
     // 2. Input (the frame's fixed steps are counted first; polling changes neither clock)
     fixedAccumulator += Time::deltaTime;
     const float fixedDt = Time::fixedDeltaTime;
+    const auto stepDue = [fixedDt](double accumulated) { return fixedDt > 0.0f && accumulated + 1e-9 >= fixedDt; };
     fixedStepsThisFrame = 0;
-    for (double a = fixedAccumulator; fixedDt > 0.0f && a + 1e-9 >= fixedDt; a -= fixedDt) ++fixedStepsThisFrame;
+    for (double a = fixedAccumulator; stepDue(a); a -= fixedDt) ++fixedStepsThisFrame;
     Mark(Phase::Input);
     for (EngineModule* m : modules) m->PollInput();
 
     // 3. Fixed steps
     const double frameTime = Time::time;
     const float frameDelta = Time::deltaTime;
-    while (fixedDt > 0.0f && fixedAccumulator + 1e-9 >= fixedDt) {
+    while (stepDue(fixedAccumulator)) {
         fixedAccumulator -= fixedDt;
         Time::inFixedTimeStep = true;
         Time::fixedTime += fixedDt;

@@ -97,6 +97,12 @@ uint64_t Ancestry(const Transform& t) {
     return h;
 }
 
+// The collider's own fields differ from those last applied to Bullet: its shape must be built again.
+bool FieldsChanged(const ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    return c.isTrigger != e.isTrigger || !(c.center == e.center) || !(ColliderAccess::ShapeKey(c) == e.shapeKey);
+}
+
 bool SamePose(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
            std::fabs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
@@ -397,10 +403,7 @@ void PhysicsWorld::Sync() {
         ColliderEntry* e = colliders[i].get();
         if (!e) continue;
         // Most colliders neither moved nor changed a field since the last sync.
-        const Collider& c = *e->collider;
-        if (e->built && !matrixChanged && !e->transform->hasChanged && c.isTrigger == e->isTrigger &&
-            c.center == e->center && ColliderAccess::ShapeKey(c) == e->shapeKey)
-            continue;
+        if (e->built && !matrixChanged && !e->transform->hasChanged && !FieldsChanged(*e)) continue;
         SyncCollider(*e, matrixChanged);
     }
     for (auto& b : bodies)
@@ -432,8 +435,7 @@ void PhysicsWorld::SyncCollider(ColliderEntry& e, bool matrixChanged) {
         if (c.GetGameObject().GetLayer() != e.layer) rebuild = true;
         if (!(t.GetLossyScale() == e.scale)) rebuild = true;
     }
-    if (c.isTrigger != e.isTrigger || !(c.center == e.center) || !(ColliderAccess::ShapeKey(c) == e.shapeKey))
-        rebuild = true;
+    if (FieldsChanged(e)) rebuild = true;
     if (rebuild || (matrixChanged && e.object)) {
         BuildCollider(e);
         return;

@@ -44,6 +44,12 @@ void HalveLevel(const uint8_t* src, int w, int h, int channels, std::vector<uint
     }
 }
 
+/// One level of the bound texture in the backend's two formats: RGBA bytes, or one channel.
+void TexLevel(const GlFunctions& gl, int level, bool alpha, int w, int h, const void* data) {
+    gl.texImage2D(GL_TEXTURE_2D, level, alpha ? GL_R8 : GL_RGBA8, w, h, 0, alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                  data);
+}
+
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
 
 /// Inverse transpose of the upper 3 x 3 of a transform, column-major.
@@ -445,8 +451,7 @@ void GlBackend::Upload(const Texture2D& t) {
     gl.bindTexture(GL_TEXTURE_2D, t.gpu.texture);
     const bool alpha = t.GetFormat() == Texture2D::Format::Alpha8;
     const void* data = t.Pixels().empty() ? nullptr : t.Pixels().data();
-    gl.texImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t.Width(), t.Height(), 0, alpha ? GL_RED : GL_RGBA,
-                  GL_UNSIGNED_BYTE, data);
+    TexLevel(gl, 0, alpha, t.Width(), t.Height(), data);
     if (alpha) {
         // One-channel atlases read as white with the channel as alpha, so text shares the image shader.
         gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
@@ -464,16 +469,16 @@ void GlBackend::Upload(const Texture2D& t) {
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (mips && data) {
-        UploadMipChain(t, alpha ? 1 : 4);
+        UploadMipChain(t, alpha);
     } else if (mips) {
         gl.generateMipmap(GL_TEXTURE_2D);
     }
 }
 
-void GlBackend::UploadMipChain(const Texture2D& t, int channels) {
+void GlBackend::UploadMipChain(const Texture2D& t, bool alpha) {
     // Built here rather than by glGenerateMipmap: a software driver compiles a blit program per texture format for
     // that, which takes far longer at start-up than this box filter.
-    const bool alpha = channels == 1;
+    const int channels = alpha ? 1 : 4;
     std::vector<uint8_t> level, next;
     const uint8_t* src = t.Pixels().data();
     int w = t.Width(), h = t.Height();
@@ -481,8 +486,7 @@ void GlBackend::UploadMipChain(const Texture2D& t, int channels) {
         HalveLevel(src, w, h, channels, next);
         w = std::max(1, w / 2);
         h = std::max(1, h / 2);
-        gl.texImage2D(GL_TEXTURE_2D, index, alpha ? GL_R8 : GL_RGBA8, w, h, 0, alpha ? GL_RED : GL_RGBA,
-                      GL_UNSIGNED_BYTE, next.data());
+        TexLevel(gl, index, alpha, w, h, next.data());
         level.swap(next);
         src = level.data();
     }

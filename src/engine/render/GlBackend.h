@@ -75,8 +75,8 @@ private:
     void BindTexture(int unit, const Texture2D* texture);
     void Upload(const Mesh& mesh);
     void Upload(const Texture2D& texture);
-    /// Levels 1.. of the bound texture from its pixels (`channels` bytes a pixel).
-    void UploadMipChain(const Texture2D& texture, int channels);
+    /// Levels 1.. of the bound texture from its pixels (one channel when `alpha`, else RGBA).
+    void UploadMipChain(const Texture2D& texture, bool alpha);
     void SetBlend(bool on);
     void DrainGarbage();
     void ReleaseOffscreen();
